@@ -1,6 +1,4 @@
 #include "platform/foundation/Bundle.hpp"
-#include "platform/photos/FileChooserViewController.hpp"
-#include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
@@ -10,35 +8,19 @@ class ChatPagePicker : public ChatScreenFixture {
   protected:
     void SetUp() override {
         ChatScreenFixture::SetUp();
-        // The sign-in's settings rebuild the current model: the file limits go in after them.
-        ASSERT_TRUE(runFrames([] { return !RemoteSettingsManager::shared().isFetching(); }));
-        settle();
-        auto model =
-            std::make_shared<AppModels::ModelConfig>(*context->modelConfigService->current.wrappedValue());
-        AppModels::ModelConfig::FileFeature files;
-        files.maxInputFileCount = 2;
-        files.maxUploadFileSize = 1 << 20;
-        files.supportFileExts = {"txt", "pdf"};
-        model->fileFeature = files;
-        context->modelConfigService->current = model;
+        useFileModel(2, {"txt", "pdf"});
         folder = makeScratchFolder("picker");
         for (const auto* name : {"notes.txt", "PLAN.TXT", "photo.exe"})
             std::ofstream(folder / name) << "some words";
     }
     void TearDown() override {
-        Photos::FileChooserViewController::setScript({});
         std::filesystem::remove_all(folder);
         ChatScreenFixture::TearDown();
     }
-    // The document picker answers with the files as a person would choose them.
-    void choose(std::vector<std::string> names) {
-        Photos::FileChooserViewController::setScript(
-            [this, names](const Photos::FileChooserViewController::Request&)
-                -> std::optional<std::vector<std::filesystem::path>> {
-                std::vector<std::filesystem::path> paths;
-                for (const auto& n : names) paths.push_back(folder / n);
-                return paths;
-            });
+    void choose(const std::vector<std::string>& names) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& n : names) paths.push_back(folder / n);
+        chooseFiles(std::move(paths));
     }
     std::filesystem::path folder;
 };
@@ -47,17 +29,18 @@ TEST_F(ChatPagePicker, ChosenDocumentsGoToTheUploadFlowWithinTheModelsLimits) {
     showScreen();
     // An unsupported kind is dropped with a toast; an allowed extension in capitals is kept.
     choose({"notes.txt", "photo.exe", "PLAN.TXT"});
-    page().presentUploadPicker(FileInputType::localFile);
+    ASSERT_TRUE(chooseUploadSource(0)) << "no file source in the composer's menu";
     ASSERT_TRUE(runFrames([&] { return conversations->uploads().size() == 2; }));
     EXPECT_EQ(shownToastText(), Foundation::localizedString("fileExtNotSupportedToast"));
     EXPECT_EQ(model().sessionBinding.uploadingFile.wrappedValue().size(), 2u);
     settle();
     EXPECT_FALSE(page().presentedViewController()) << "the picker closed";
 
-    // The composer is full: no picker opens, the limit is told instead.
+    // The composer is full: its "+" opens no menu and no picker, the limit is told instead.
     clearToast();
-    page().presentUploadPicker(FileInputType::localFile);
+    ASSERT_TRUE(tap(*composer().actionAreaView()->primaryButtons().upload));
     settle();
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
     EXPECT_FALSE(page().presentedViewController());
     EXPECT_EQ(shownToastText(), LocalizedFormat::fileCountLimitExceededToast(2));
     EXPECT_EQ(conversations->uploads().size(), 2u);
@@ -65,10 +48,8 @@ TEST_F(ChatPagePicker, ChosenDocumentsGoToTheUploadFlowWithinTheModelsLimits) {
 
 TEST_F(ChatPagePicker, APickOverTheLimitUploadsNothing) {
     showScreen();
-    std::vector<UploadType> items;
-    for (const auto* name : {"notes.txt", "PLAN.TXT", "notes.txt"})
-        items.push_back(UploadType::file(Foundation::URL::fileURLWithPath(folder / name)));
-    page().handlePickedItems(std::move(items));
+    choose({"notes.txt", "PLAN.TXT", "notes.txt"});
+    ASSERT_TRUE(chooseUploadSource(0)) << "no file source in the composer's menu";
     settle();
     EXPECT_EQ(shownToastText(), LocalizedFormat::fileCountLimitExceededToast(2));
     EXPECT_TRUE(conversations->uploads().empty());

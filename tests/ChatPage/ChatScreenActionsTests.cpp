@@ -63,12 +63,6 @@ class ChatScreenActions : public ChatScreenFixture {
             if (row->operationBar().vm->message.lock() == message) return row;
         return nullptr;
     }
-    std::shared_ptr<UserMessageView> promptRow(const std::shared_ptr<AppModels::Message>& message) {
-        window->layoutIfNeeded();
-        for (const auto& row : shownViews<UserMessageView>())
-            if (row->operationBar().vm->message.lock() == message) return row;
-        return nullptr;
-    }
     // A finger drawn through the window from `start` by `by`, in even steps of 10 ms.
     void drag(UIKit::CGPoint start, UIKit::CGPoint by, int steps = 20) {
         window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "platform/photos/FileChooserViewController.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
@@ -27,8 +30,10 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
@@ -38,6 +43,7 @@
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Shell/AppStreamPresenter.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
@@ -90,6 +96,7 @@ class ChatScreenFixture : public AccountFixture {
     }
 
     void TearDown() override {
+        Photos::FileChooserViewController::setScript({});
         UIKit::UIKeyboard::reset();
         navigation.reset();
         screen.reset();
@@ -224,6 +231,44 @@ class ChatScreenFixture : public AccountFixture {
         return true;
     }
     double touchTime = 1;
+
+    // The current model takes files of these kinds, this many at a time, up to a mebibyte each. The
+    // sign-in's settings rebuild the current model: the limits go in after them.
+    void useFileModel(int count, std::set<std::string> kinds) {
+        ASSERT_TRUE(runFrames([] { return !RemoteSettingsManager::shared().isFetching(); }));
+        settle();
+        auto model =
+            std::make_shared<AppModels::ModelConfig>(*context->modelConfigService->current.wrappedValue());
+        AppModels::ModelConfig::FileFeature files;
+        files.maxInputFileCount = count;
+        files.maxUploadFileSize = 1 << 20;
+        files.supportFileExts = std::move(kinds);
+        model->fileFeature = files;
+        context->modelConfigService->current = model;
+    }
+    // The desktop's file chooser answers with these files, as a person would choose them.
+    static void chooseFiles(std::vector<std::filesystem::path> paths) {
+        Photos::FileChooserViewController::setScript(
+            [paths](const Photos::FileChooserViewController::Request&)
+                -> std::optional<std::vector<std::filesystem::path>> { return paths; });
+    }
+
+    // The composer's "+" tapped, then the row of its sources menu (0 files, 1 photos, 2 camera);
+    // false when the menu did not open or the row is covered.
+    bool chooseUploadSource(std::size_t row) {
+        if (!tap(*composer().actionAreaView()->primaryButtons().upload)) return false;
+        const auto menu = UIKit::UIButtonMenuPresentation::presented();
+        if (!menu || row >= menu->rows().size()) return false;
+        return tap(*menu->rows()[row]);
+    }
+
+    // The shown row of a prompt.
+    std::shared_ptr<UserMessageView> promptRow(const std::shared_ptr<AppModels::Message>& message) {
+        window->layoutIfNeeded();
+        for (const auto& row : shownViews<UserMessageView>())
+            if (row->operationBar().vm->message.lock() == message) return row;
+        return nullptr;
+    }
 
     // The views of a kind under the window that show, in tree order.
     template <class View>

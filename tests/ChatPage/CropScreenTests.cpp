@@ -74,7 +74,7 @@ class CropScreen : public ChatScreenFixture {
 
 TEST_F(CropScreen, ThePhotoIsCroppedByItsEdgeTurnedAndAttached) {
     showScreen();
-    page().presentUploadPicker(FileInputType::camera);
+    ASSERT_TRUE(chooseUploadSource(2)) << "no camera in the composer's menu";
     ASSERT_TRUE(runFrames([&] { return cropScreen() != nullptr; }));
     const auto crop = cropScreen();
     // The crop screen comes over the camera, which shows the photo fitted to the screen, and the
@@ -167,7 +167,7 @@ TEST_F(CropScreen, ThePhotoIsCroppedByItsEdgeTurnedAndAttached) {
 
 TEST_F(CropScreen, CancelLeavesNothingAttached) {
     showScreen();
-    page().presentUploadPicker(FileInputType::camera);
+    ASSERT_TRUE(chooseUploadSource(2)) << "no camera in the composer's menu";
     ASSERT_TRUE(runFrames([&] { return cropScreen() != nullptr; }));
     settle();
     const auto crop = cropScreen();

@@ -4,6 +4,7 @@
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
+#include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
@@ -77,7 +78,12 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     const auto rows = screen->side()->collectionView()->visibleCells();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(UIKit::UIAccessibilityFocusedElement(), rows.front());
-    screen->sessionListVM()->selectSession(listed);
+    std::shared_ptr<SessionListCell> row;
+    for (const auto& cell : rows)
+        if (const auto r = std::dynamic_pointer_cast<SessionListCell>(cell); r && r->titleLabel()->text() == "Trip notes")
+            row = r;
+    ASSERT_TRUE(row) << "the conversation has no row";
+    ASSERT_TRUE(tap(*row)) << "something covers the row";
     ASSERT_TRUE(runFrames([&] { return list().displayedMessages().size() == 2; }));
     settle(std::chrono::milliseconds(600));
     EXPECT_EQ(current(), listed);
@@ -85,6 +91,37 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     EXPECT_EQ(answerText(*list().displayedMessages().back()), "The old town first.");
     EXPECT_TRUE(page().emptyView()->isHidden());
     EXPECT_EQ(model().sessionBinding.sessionTitle.wrappedValue(), std::optional<std::string>("Trip notes"));
+}
+
+// The empty list's new-chat button closes the sidebar with its slide, on a narrow screen and on a
+// wide one where it was pinned open, and puts the keyboard in the composer.
+TEST_F(SessionScreen, TheEmptyListsNewChatButtonClosesTheSidebarAndFocusesTheComposer) {
+    for (const UIKit::CGFloat width : {393.0, 1200.0}) {
+        SCOPED_TRACE(width);
+        window->setFrame({0, 0, width, 852});
+        showScreen();
+        if (!screen->isSiderOpen()) tapSidebarButton();
+        ASSERT_TRUE(screen->isSiderOpen());
+        field().resignFirstResponder();
+        const auto& empty = screen->side()->emptyView();
+        ASSERT_TRUE(runFrames([&] {
+            return empty->status() == SessionListEmptyView::Status::empty && !empty->isHidden() && empty->current();
+        })) << "the list is not empty";
+        std::shared_ptr<UIKit::UIButton> button;
+        std::function<void(const std::shared_ptr<UIKit::UIView>&)> find = [&](const auto& view) {
+            if (const auto b = std::dynamic_pointer_cast<UIKit::UIButton>(view); b && !button) button = b;
+            for (const auto& child : view->subviews()) find(child);
+        };
+        find(empty->current());
+        ASSERT_TRUE(button) << "no new-chat button on the empty list";
+        ASSERT_TRUE(tap(*button)) << "something covers the new-chat button";
+        settle(std::chrono::milliseconds(600));
+        EXPECT_FALSE(screen->isSiderOpen());
+        EXPECT_EQ(mainOffset(), 0);
+        EXPECT_TRUE(field().isFirstResponder()) << "the composer did not take the keyboard";
+        navigation.reset();
+        screen.reset();
+    }
 }
 
 // A conversation whose history cannot be fetched shows the retry on the empty page; its button,
@@ -164,14 +201,37 @@ TEST_F(SessionScreen, WidthDecidesBetweenSlidingAndPinnedSidebar) {
         EXPECT_EQ(screen->sideGesture()->isEnabled(), !c.pinned) << c.width;
         EXPECT_EQ(screen->sidebarSeperator()->alpha(), c.pinned ? 1 : 0) << c.width;
         EXPECT_EQ(screen->sessionListVM()->horizontalSizePublisher.value(), c.width);
+        // The mask and the list's background in both looks: clear over a pinned list, a dimming over a
+        // sliding one; white in light, 0.06 grey pinned and 0.16 grey sliding in dark.
+        for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+            UIKit::UITraitCollection traits;
+            traits.userInterfaceStyle = style;
+            const bool dark = style == UIKit::UIUserInterfaceStyle::dark;
+            const auto mask = screen->maskView()->backgroundColor().value_or(UIKit::UIColor()).cgColor(traits);
+            EXPECT_NEAR(mask.alpha, c.pinned ? 0 : (dark ? 0.6 : 0.24), 1e-6) << c.width;
+            if (!c.pinned) {
+                EXPECT_EQ(mask.red, 0) << c.width;
+            }
+            if (!screen->isSidebarLoaded()) tapSidebarButton();
+            const auto side = screen->side()->view()->backgroundColor().value_or(UIKit::UIColor()).cgColor(traits);
+            EXPECT_NEAR(side.red, dark ? (c.pinned ? 0.06 : 0.16) : 1, 1e-6) << c.width;
+            EXPECT_EQ(side.alpha, 1) << c.width;
+        }
     }
-    // From wide to narrow the sidebar closes without animation.
+    // A window made narrow closes the pinned sidebar without animation and clears the mask; made wide
+    // again it opens the sidebar without the mask.
     window->setFrame({0, 0, 1200, 852});
     showScreen();
     ASSERT_TRUE(screen->isSiderOpen());
-    screen->viewWillTransition({393, 852});
+    window->setFrame({0, 0, 393, 852});
+    window->layoutIfNeeded();
     EXPECT_FALSE(screen->isSiderOpen());
     EXPECT_FALSE(screen->isExpand());
+    EXPECT_EQ(screen->maskView()->alpha(), 0);
+    window->setFrame({0, 0, 1200, 852});
+    window->layoutIfNeeded();
+    EXPECT_TRUE(screen->isSiderOpen());
+    EXPECT_TRUE(screen->isExpand());
     EXPECT_EQ(screen->maskView()->alpha(), 0);
 }
 

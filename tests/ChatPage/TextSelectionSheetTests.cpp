@@ -16,6 +16,13 @@ using Detent = UIKit::UISheetPresentationController::Detent;
 
 class TextSelectionSheet : public ChatScreenFixture {
   protected:
+    // The selection page at the root of the sheet's navigation; null for any other sheet.
+    static std::shared_ptr<SessionMessageTextSelectViewController> pageOf(
+        const std::shared_ptr<UIKit::UIViewController>& sheet) {
+        const auto nav = std::dynamic_pointer_cast<UIKit::UINavigationController>(sheet);
+        if (!nav || nav->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<SessionMessageTextSelectViewController>(nav->viewControllers().front());
+    }
     void TearDown() override {
         Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
         ChatScreenFixture::TearDown();
@@ -94,10 +101,7 @@ TEST_F(TextSelectionSheet, HeightFollowsTheTextAndTheSystemVersion) {
         Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string(row.version));
         const auto sheet = openSelection(row.words);
         ASSERT_TRUE(sheet) << "the selection sheet did not open";
-        const auto nav = std::dynamic_pointer_cast<UIKit::UINavigationController>(sheet);
-        ASSERT_TRUE(nav);
-        const auto selection =
-            std::dynamic_pointer_cast<SessionMessageTextSelectViewController>(nav->viewControllers().front());
+        const auto selection = pageOf(sheet);
         ASSERT_TRUE(selection);
         const auto presentation = sheet->sheetPresentationController();
         ASSERT_TRUE(presentation);
@@ -131,6 +135,24 @@ TEST_F(TextSelectionSheet, HeightFollowsTheTextAndTheSystemVersion) {
         navigation.reset();
         screen.reset();
     }
+}
+
+// The sheet's close button sits in its navigation bar, and a tap on it there closes the sheet.
+TEST_F(TextSelectionSheet, TheBarsCloseButtonClosesTheSheet) {
+    const auto sheet = openSelection(5);
+    ASSERT_TRUE(sheet) << "the selection sheet did not open";
+    const auto selection = pageOf(sheet);
+    ASSERT_TRUE(selection);
+    const auto& bar = *std::static_pointer_cast<UIKit::UINavigationController>(sheet)->navigationBar();
+    const auto& close = selection->closeView();
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(close->window()) << "the close button is not on screen";
+    EXPECT_TRUE(close->isDescendant(bar)) << "the close button is not in the bar";
+    const auto button = close->convertRectTo(close->bounds(), nullptr);
+    EXPECT_GT(button.midX(), bar.convertRectTo(bar.bounds(), nullptr).midX()) << "at the bar's trailing end";
+    ASSERT_TRUE(tap(*close)) << "something covers the close button";
+    settle(std::chrono::milliseconds(800));
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
 }  // namespace TextSelectionSheetTests

@@ -5,7 +5,6 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UINavigationController.hpp"
-#include "src/foundation/TapGesture.hpp"
 
 namespace TextSelectionTests {
 
@@ -120,10 +119,14 @@ TEST_F(SelectionPage, ScrollsFromTheTopAndCloses) {
         EXPECT_GT(inkPixels(*image, {32, 0, 400, 300}, dark), 200) << "text drawn";
         EXPECT_NEAR(image->pixelColor(780, 1600).red, dark ? 0.16 : 1.0, 0.02) << "page background";
     }
-    ASSERT_FALSE(page->closeView()->gestureRecognizers().empty());
-    const auto tap = std::dynamic_pointer_cast<TapGesture>(page->closeView()->gestureRecognizers().front());
-    ASSERT_NE(tap, nullptr);
-    tap->onTap()();
+    // A finger on the bar's close button, through the window's hit testing.
+    window->layoutIfNeeded();
+    const auto& close = *page->closeView();
+    const auto at = close.convertPointTo({close.bounds().size.width / 2, close.bounds().size.height / 2}, nullptr);
+    const auto hit = window->hitTest(at, nullptr);
+    ASSERT_TRUE(hit && hit->isDescendant(close)) << "the close button is not under the finger";
+    window->sendTouch(1, UIKit::UITouchPhase::began, at, 1);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, at, 1.05);
     UIKit::UIAnimationClock::advance(1);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     if (root->presentedViewController()) root->dismiss(false);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/TapGesture.hpp"
 
@@ -60,6 +62,7 @@ void SessionMessageTextSelectViewController::setupCloseButton() {
     addTapGesture(*closeView_, [weak] {
         if (const auto self = weak.lock()) self->dismiss(true);
     });
+    navigationItem().setRightBarButtonItem(UIKit::UIBarButtonItem::make(closeView_));
 }
 
 const std::shared_ptr<VTFixedLineHeightTextView>& SessionMessageTextSelectViewController::textView() {
