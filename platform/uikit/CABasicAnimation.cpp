@@ -56,9 +56,30 @@ double CASpring::settlingDuration() const {
     const double omega = std::sqrt(stiffness / mass);
     const double zeta = damping / (2 * std::sqrt(stiffness * mass));
     if (zeta <= 0) return std::numeric_limits<double>::infinity();
-    // The slower of the decay rates sets when the motion is within 0.1% of its end.
-    const double slowest = zeta > 1 ? omega * (zeta - std::sqrt(zeta * zeta - 1)) : zeta * omega;
-    return std::log(1000.0) / slowest;
+    const double v0 = -initialVelocity;
+    // A bound of the remaining displacement that falls once it is below 1; the motion is settled when
+    // the bound is within a thousandth.
+    const auto bound = [&](double t) {
+        if (zeta < 1) {
+            const double wd = omega * std::sqrt(1 - zeta * zeta);
+            const double s = (zeta * omega + v0) / wd;
+            return std::exp(-zeta * omega * t) * std::sqrt(1 + s * s);
+        }
+        if (zeta == 1) return std::exp(-omega * t) * (1 + std::abs(omega + v0) * t);
+        const double root = omega * std::sqrt(zeta * zeta - 1);
+        const double r1 = -zeta * omega + root, r2 = -zeta * omega - root;
+        const double a = (v0 - r2) / (r1 - r2);
+        return std::abs(a) * std::exp(r1 * t) + std::abs(1 - a) * std::exp(r2 * t);
+    };
+    constexpr double within = 1e-3;
+    double hi = 1 / omega;
+    while (bound(hi) > within && hi < 1e6) hi *= 2;
+    double lo = 0;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (bound(mid) > within ? lo : hi) = mid;
+    }
+    return hi;
 }
 
 namespace {
