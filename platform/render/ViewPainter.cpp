@@ -312,10 +312,17 @@ void paintContents(cairo_t* cr, const UIImage& image, const CGRect& b) {
 }
 
 // A layer on its own shows its model values.
+// A bare layer as drawn now: explicit animations of its height and background colour in flight show
+// their current values (the layer keeps its centre as its height moves).
 UIViewPresentationState layerState(const CALayer& layer) {
     UIViewPresentationState s;
     s.bounds = layer.bounds();
+    if (const auto height = layer.presentationValue("bounds.size.height"))
+        if (const auto* number = std::get_if<double>(&*height)) s.bounds.size.height = std::max(0.0, *number);
     s.backgroundColor = layer.backgroundColor;
+    if (const auto colour = layer.presentationValue("backgroundColor"))
+        if (const auto* c = std::get_if<std::vector<double>>(&*colour); c && c->size() == 4)
+            s.backgroundColor = CGColor{(*c)[0], (*c)[1], (*c)[2], std::clamp((*c)[3], 0.0, 1.0)};
     s.cornerRadius = layer.cornerRadius;
     s.borderWidth = layer.borderWidth;
     s.borderColor = layer.borderColor;
@@ -407,16 +414,17 @@ void ViewPainter::paintLayer(const CALayer& layer) {
     const double opacity = shownOpacity(layer);
     if (layer.isHidden || opacity <= 0) return;
     const CGRect f = layer.frame();
+    const UIViewPresentationState shown = layerState(layer);
     cairo_save(cr_);
     cairo_translate(cr_, f.minX() + f.width() / 2, f.minY() + f.height() / 2);
     const auto& t = layer.affineTransform;
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);
-    cairo_translate(cr_, -f.width() / 2, -f.height() / 2);
+    cairo_translate(cr_, -shown.bounds.width() / 2, -shown.bounds.height() / 2);
     const bool group = opacity < 1;
     if (group) cairo_push_group(cr_);
-    paintMasked(layer, nullptr, layerState(layer));
+    paintMasked(layer, nullptr, shown);
     if (group) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, opacity);

@@ -12,7 +12,32 @@ namespace UIKit {
 // A value a layer animation moves through: a number, or a list of numbers (gradient locations).
 using CAAnimationValue = std::variant<double, std::vector<double>>;
 
-// One layer property animated linearly from one value to another on the animation clock. A layer
+// The pace of an animation: a cubic Bézier from (0, 0) to (1, 1) through two control points.
+struct CAMediaTimingFunction {
+    double x1 = 0, y1 = 0, x2 = 1, y2 = 1;
+
+    static CAMediaTimingFunction linear() { return {}; }
+    static CAMediaTimingFunction easeInEaseOut() { return {0.42, 0, 0.58, 1}; }
+    // The share of the change done at a fraction of the time (both 0 to 1).
+    double progress(double fraction) const;
+};
+
+// A damped spring that carries the value from its start to its end.
+struct CASpring {
+    double mass = 1;
+    double stiffness = 100;
+    double damping = 10;
+    // In units of the whole change per second.
+    double initialVelocity = 0;
+
+    // The share of the change done after this many seconds (it may overshoot 1).
+    double progress(double seconds) const;
+    // How long the spring takes to come within a thousandth of its end, in seconds.
+    double settlingDuration() const;
+};
+
+// One layer property animated from one value to another on the animation clock, at the pace of its
+// timing function, or moved by a spring when one is set (a spring animation). A layer
 // copies the animation when it is added and starts it then; an infinite repeat count runs for as
 // long as the animation stays on the layer.
 class CABasicAnimation {
@@ -38,6 +63,8 @@ public:
     // `keyTimes` (evenly spaced when those are missing or of another length), in place of from/to.
     std::vector<double> values;
     std::vector<double> keyTimes;
+    CAMediaTimingFunction timingFunction;
+    std::optional<CASpring> spring;
 
     // One cycle times the repeat count (at least one cycle); infinite for endless repeats.
     double activeDuration() const;

@@ -1,4 +1,6 @@
 // The hold-to-talk overlay and its spectrum bars over the chat page's composer, on a stepped clock.
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIAccessibility.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
@@ -335,6 +337,77 @@ TEST(SpectrumBars, AStyleChangeAnimatesTheColourAndRenewsTheSprings) {
     }
     UIKit::UIAnimationClock::finishAll();
     UIKit::UIAnimationClock::setMode(savedMode);
+}
+
+// A bar drawn as the window draws it: how tall its ink stands in the middle column, in points, and
+// the colour at its centre.
+struct DrawnBar {
+    double height = 0;
+    UIKit::CGColor centre;
+};
+DrawnBar drawnBar(SpectrumView& view) {
+    constexpr double scale = 4;
+    const auto image = Render::Snapshot::ofView(view, scale);
+    DrawnBar bar;
+    if (!image) return bar;
+    int rows = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) rows += image->pixelColor(4, y).alpha > 0.5;
+    bar.height = rows / scale;
+    bar.centre = image->pixelColor(4, image->pixelHeight() / 2);
+    return bar;
+}
+
+class SpectrumMotion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        savedMode = UIKit::UIAnimationClock::mode();
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+        view->setFrame({{0, 0}, {2, 42}});
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+    }
+    void TearDown() override {
+        Foundation::Settings::shared().set(UIKit::UIAccessibility::reduceMotionSetting, std::nullopt);
+        UIKit::UIAnimationClock::finishAll();
+        UIKit::UIAnimationClock::setMode(savedMode);
+    }
+    // From a silent blue bar to a loud red one.
+    void shout() {
+        model->bars = std::vector<UIKit::CGFloat>{1};
+        model->style = Style::willCancel;
+        Concurrency::MainActor::drain();
+    }
+
+    UIKit::UIAnimationClock::Mode savedMode{};
+    std::shared_ptr<SpectrumViewModel> model =
+        std::make_shared<SpectrumViewModel>(Style::normal, std::vector<UIKit::CGFloat>{0});
+    std::shared_ptr<SpectrumView> view = std::make_shared<SpectrumView>(model);
+};
+
+// The bar leaves its rest on a spring (about 42% of the way after 50 ms, settled within half a
+// second) and its colour eases in (about 13% of the way after a quarter of its 0.1 s).
+TEST_F(SpectrumMotion, TheWindowDrawsABarOnItsSpringAndItsColourEasingIn) {
+    const auto blue = themedCGColor(SpectrumView::color(Style::normal));
+    const auto red = themedCGColor(SpectrumView::color(Style::willCancel));
+    shout();
+    UIKit::UIAnimationClock::advance(0.025);
+    const double eased = (drawnBar(*view).centre.red - blue.red) / (red.red - blue.red);
+    EXPECT_NEAR(eased, 0.13, 0.04) << "linear would be 0.25";
+    UIKit::UIAnimationClock::advance(0.025);
+    EXPECT_NEAR(drawnBar(*view).height, 6 + 36 * 0.4229, 1.0) << "linear would be 9.9";
+    UIKit::UIAnimationClock::advance(0.45);
+    EXPECT_NEAR(drawnBar(*view).height, 42, 0.5);
+    EXPECT_NEAR(drawnBar(*view).centre.red, red.red, 0.01);
+}
+
+TEST_F(SpectrumMotion, WithReduceMotionTheBarsTakeTheirValuesAtOnce) {
+    Foundation::Settings::shared().set(UIKit::UIAccessibility::reduceMotionSetting, "1");
+    shout();
+    EXPECT_FALSE(view->barLayers()[0]->animationForKey("h"));
+    EXPECT_FALSE(view->barLayers()[0]->animationForKey("bg"));
+    const auto bar = drawnBar(*view);
+    EXPECT_DOUBLE_EQ(bar.height, 42);
+    EXPECT_NEAR(bar.centre.red, themedCGColor(SpectrumView::color(Style::willCancel)).red, 0.01);
 }
 
 }  // namespace

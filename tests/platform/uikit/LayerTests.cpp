@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -47,6 +48,39 @@ TEST_F(LayerAnimations, RunLinearlyFromWhenTheyAreAddedAndRepeat) {
     EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"fade"});
     layer->removeAnimationForKey("fade");
     EXPECT_FALSE(layer->presentationValue("opacity"));
+}
+
+// Paced animations: an eased one lags a linear one early and leads it late; springs of every damping
+// start at rest at their start value and are at their end by their settling time, and only a light
+// damping overshoots on the way.
+TEST_F(LayerAnimations, EasedAndSpringAnimationsKeepTheirPace) {
+    auto layer = CALayer::make();
+    auto eased = opacity(0, 1, 1);
+    eased.timingFunction = CAMediaTimingFunction::easeInEaseOut();
+    layer->addAnimation(eased, "eased");
+    UIAnimationClock::advance(0.25);
+    EXPECT_NEAR(number(layer->presentationValue("opacity")), 0.13, 0.01);
+    UIAnimationClock::advance(0.25);
+    EXPECT_NEAR(number(layer->presentationValue("opacity")), 0.5, 1e-6);
+    UIAnimationClock::advance(0.25);
+    EXPECT_NEAR(number(layer->presentationValue("opacity")), 0.87, 0.01);
+
+    struct Case {
+        double damping;
+        bool overshoots;
+    };
+    for (const auto& c : {Case{4, true}, Case{20, false}, Case{95, false}}) {
+        SCOPED_TRACE(c.damping);
+        const CASpring spring{.mass = 1, .stiffness = 100, .damping = c.damping, .initialVelocity = 0};
+        const double settle = spring.settlingDuration();
+        ASSERT_TRUE(std::isfinite(settle));
+        EXPECT_NEAR(spring.progress(0), 0, 1e-9);
+        EXPECT_NEAR((spring.progress(1e-4) - spring.progress(0)) / 1e-4, 0, 0.05) << "it leaves at rest";
+        EXPECT_NEAR(spring.progress(settle), 1, 2e-3);
+        double highest = 0;
+        for (double t = 0; t < settle; t += settle / 500) highest = std::max(highest, spring.progress(t));
+        EXPECT_EQ(highest > 1.01, c.overshoots);
+    }
 }
 
 TEST_F(LayerAnimations, FiniteOnesEndOnTheClockAndLeaveWhenAskedTo) {

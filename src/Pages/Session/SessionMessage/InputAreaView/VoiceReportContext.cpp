@@ -17,7 +17,6 @@ std::string voiceInputModeText(AccountContext::InputMode mode) {
     return mode == AccountContext::InputMode::voice ? "voice" : "text";
 }
 
-// A list of texts as the event channel carries it: the JSON text of the array.
 // "error_message" and "error_code" of a recogniser business error.
 void addBizError(PropertyMap& properties, const VTVoiceInputService::Fault& fault) {
     const auto* recognizer = fault.recognizer();

@@ -4,6 +4,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/CABasicAnimation.hpp"
+#include "platform/uikit/UIAccessibility.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 
 using UIKit::CGFloat;
@@ -63,15 +64,6 @@ CGFloat SpectrumView::barHeight(CGFloat value) {
     return minBarHeight + (maxBarHeight - minBarHeight) * value;
 }
 
-double SpectrumView::springSettlingDuration() {
-    // Over-damped: the slower of the two decay rates sets when the bar is within 0.1% of its target.
-    constexpr double mass = 1, stiffness = 1200, damping = 95;
-    const double omega = std::sqrt(stiffness / mass);
-    const double zeta = damping / (2 * std::sqrt(stiffness * mass));
-    const double slowest = zeta > 1 ? omega * (zeta - std::sqrt(zeta * zeta - 1)) : zeta * omega;
-    return std::log(1000.0) / slowest;
-}
-
 UIKit::CGSize SpectrumView::intrinsicContentSize() const {
     const auto n = static_cast<CGFloat>(barLayers_.size());
     const CGFloat width = barLayers_.empty() ? 0 : n * barWidth + (n - 1) * spacing;
@@ -121,8 +113,9 @@ void SpectrumView::applyThemeColor() {
 
 void SpectrumView::updateColor(SpectrumViewModel::Style style, bool animated) {
     const auto target = themedCGColor(color(style));
+    const bool animate = animated && !UIKit::UIAccessibility::isReduceMotionEnabled();
     for (const auto& bar : barLayers_) {
-        if (animated) {
+        if (animate) {
             std::vector<double> from;
             if (const auto shown = bar->presentationValue("backgroundColor"))
                 if (const auto* components = std::get_if<std::vector<double>>(&*shown)) from = *components;
@@ -131,6 +124,7 @@ void SpectrumView::updateColor(SpectrumViewModel::Style style, bool animated) {
             if (!from.empty()) animation.fromValue = from;
             animation.toValue = spectrumColorComponents(target);
             animation.duration = 0.1;
+            animation.timingFunction = UIKit::CAMediaTimingFunction::easeInEaseOut();
             bar->addAnimation(animation, "bg");
         }
         bar->backgroundColor = target;
@@ -139,19 +133,20 @@ void SpectrumView::updateColor(SpectrumViewModel::Style style, bool animated) {
 
 void SpectrumView::updateHeights(const std::vector<CGFloat>& values, bool animated) {
     const CGFloat mid = bounds().size.height / 2;
+    const bool animate = animated && !UIKit::UIAccessibility::isReduceMotionEnabled();
     for (std::size_t i = 0; i < barLayers_.size(); ++i) {
         auto& bar = *barLayers_[i];
         const CGFloat h = i < values.size() ? barHeight(values[i]) : minBarHeight;
         const auto frame = bar.frame();
-        if (animated) {
+        if (animate) {
             double from = frame.size.height;
             if (const auto shown = bar.presentationValue("bounds.size.height"))
                 if (const auto* number = std::get_if<double>(&*shown)) from = *number;
-            // The layer clock animates numbers evenly; the spring's settling time keeps its length.
             UIKit::CABasicAnimation animation("bounds.size.height");
             animation.fromValue = from;
             animation.toValue = static_cast<double>(h);
-            animation.duration = springSettlingDuration();
+            animation.spring = barSpring();
+            animation.duration = animation.spring->settlingDuration();
             bar.removeAnimationForKey("h");
             bar.addAnimation(animation, "h");
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
+#include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -38,8 +39,8 @@ class SpectrumView : public UIKit::UIView, public Themable {
     // A level as a bar height: 6 to 42 points, the top for levels of 1 and above and for NaN.
     static UIKit::CGFloat barHeight(UIKit::CGFloat value);
     static UIKit::UIColor color(SpectrumViewModel::Style style);
-    // How long the bars' spring (mass 1, stiffness 1200, damping 95) takes to settle, in seconds.
-    static double springSettlingDuration();
+    // The stiff, well-damped spring a bar follows a new level with.
+    static UIKit::CASpring barSpring() { return {.mass = 1, .stiffness = 1200, .damping = 95, .initialVelocity = 0}; }
 
   private:
     void bind();
