@@ -165,6 +165,31 @@ std::vector<std::pair<std::weak_ptr<UIViewController>, HiddenPresenterView>>& hi
     static std::vector<std::pair<std::weak_ptr<UIViewController>, HiddenPresenterView>> list;
     return list;
 }
+
+// Keyed by the presented controller: the view of the presenter's window that held the keyboard.
+std::vector<std::pair<std::weak_ptr<UIViewController>, std::weak_ptr<UIView>>>& keyboardOwners() {
+    static std::vector<std::pair<std::weak_ptr<UIViewController>, std::weak_ptr<UIView>>> list;
+    return list;
+}
+
+// A presentation takes the keyboard from the window it covers; the dismissal gives it back.
+void takeKeyboard(const std::shared_ptr<UIViewController>& presented, const UIWindow& window) {
+    auto* owner = dynamic_cast<UIView*>(UIResponder::currentFirstResponder());
+    if (!owner || owner->window() != &window) return;
+    keyboardOwners().emplace_back(presented, owner->weak_from_this());
+    owner->resignFirstResponder();
+}
+
+void giveKeyboardBack(const std::shared_ptr<UIViewController>& presented) {
+    auto& list = keyboardOwners();
+    std::shared_ptr<UIView> owner;
+    for (auto it = list.begin(); it != list.end();) {
+        const auto key = it->first.lock();
+        if (key == presented) owner = it->second.lock();
+        it = (!key || key == presented) ? list.erase(it) : it + 1;
+    }
+    if (owner && owner->window() && !UIResponder::currentFirstResponder()) owner->becomeFirstResponder();
+}
 }  // namespace
 
 void PresentationTransition::present(const std::shared_ptr<UIViewController>& source,
@@ -219,6 +244,7 @@ void PresentationTransition::present(const std::shared_ptr<UIViewController>& so
     auto presentedView = presented->view();
     const bool removesPresenter = pc->shouldRemovePresentersView();
 
+    takeKeyboard(presented, *window);
     UIViewController::withManagedAppearance([&] {
         presented->beginAppearanceTransition(true, animated);
         if (removesPresenter) presenting->beginAppearanceTransition(false, animated);
@@ -264,6 +290,7 @@ void PresentationTransition::present(const std::shared_ptr<UIViewController>& so
             }
             pc->presentationTransitionDidEnd(true);
         });
+        if (!completed) giveKeyboardBack(presented);
         if (completed && completion) completion();
     };
 
@@ -325,6 +352,7 @@ void PresentationTransition::dismiss(const std::shared_ptr<UIViewController>& pr
             presented->presentationController_.reset();
             (void)animated;
         });
+        giveKeyboardBack(presented);
         if (completion) completion();
     };
 

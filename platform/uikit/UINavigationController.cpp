@@ -13,6 +13,20 @@ class UINavigationBarContentView : public UIView {
 public:
     std::string_view className() const override { return "_UINavigationBarContentView"; }
 };
+// Holds a bar item's custom view. A custom view that takes touches beyond its frame (a button's
+// wider touch area) gets them anywhere in the bar, though the host is only as big as the view.
+class BarItemHostView : public UIView {
+public:
+    std::string_view className() const override { return "_UIBarItemHost"; }
+    std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event) override {
+        if (!isUserInteractionEnabled() || isHidden() || alpha() < 0.01) return nullptr;
+        const auto& subs = subviews();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+            if (auto hit = (*it)->hitTest(convertPointTo(point, it->get()), event)) return hit;
+        }
+        return UIView::hitTest(point, event);
+    }
+};
 constexpr double kPushDuration = 0.35;
 }  // namespace
 
@@ -66,7 +80,7 @@ void UINavigationController::layoutBarItems() {
             slot = {item, customView, nullptr};
             if (customView) {
                 // The host takes the frame; the custom view fills it, whatever its own layout is.
-                slot.host = UIView::make();
+                slot.host = std::make_shared<BarItemHostView>();
                 slot.host->addSubview(customView);
                 customView->setTranslatesAutoresizingMaskIntoConstraints(false);
                 NSLayoutConstraint::activate({customView->leadingAnchor().constraintEqualTo(slot.host->leadingAnchor()),

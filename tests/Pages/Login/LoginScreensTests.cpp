@@ -5,6 +5,7 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UITouch.hpp"
@@ -522,6 +523,31 @@ TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgo
     finishFlow(*login->vm());
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+// Contact support from a focused field: a tap just under the button still reaches it, the keyboard
+// goes down while the help pages show (the sheet starts on the screen, not lifted off its top), and
+// the field takes the keyboard back when they close.
+TEST_F(LoginScreens, TheHelpPagesShowOverAFocusedFieldAndGiveItBackItsKeyboard) {
+    const auto login = showAgreedLogin();
+    const auto screen = pushPasswordScreen(login);
+    auto& account = *screen->accountInput()->textField();
+    ASSERT_TRUE(account.isFirstResponder()) << "focused as the screen appears";
+    ASSERT_TRUE(UIKit::UIKeyboard::isVisible());
+    const auto& help = screen->helpButton();
+    ASSERT_TRUE(help);
+    tapIn(*help, {help->bounds().midX(), help->bounds().maxY() + 12});
+    const auto safari =
+        std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(safari) << "12 points under the button is still the button";
+    EXPECT_FALSE(account.isFirstResponder());
+    EXPECT_FALSE(UIKit::UIKeyboard::isVisible());
+    const auto& sheet = *safari->view();
+    EXPECT_GE(sheet.convertRectTo(sheet.bounds(), nullptr).minY(), 0);
+    tapView(*safari->doneButton());
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_TRUE(account.isFirstResponder());
+    EXPECT_TRUE(UIKit::UIKeyboard::isVisible());
 }
 
 // A person pastes the number and the password with Ctrl+V, as the window delivers the keys: the
