@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIPickerView.hpp"
+#include "platform/uikit/UITableViewCell.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -183,8 +185,12 @@ std::vector<std::string> codesSent(const std::filesystem::path& output, const st
 // Numbers with no account yet, for the accounts of the outside sign-ins.
 const std::string linkedMobile = "13700137000";
 const std::string appleMobile = "13600136000";
+// The number the test account changes to.
+const std::string changedMobile = "13500135000";
 const std::string newEmail = "ada.walker@example.org";
 const std::string newPassword = "river-walk-2026";
+// How long a number waits for its next code: account-script.sh starts the service with it.
+constexpr std::chrono::seconds sendWindow{3};
 
 // What the account steps do on the screen: a person's hand and eyes.
 class Road {
@@ -207,9 +213,33 @@ class Road {
         if (auto failed = hand.tapText(text)) return failed;
         return waitToShow(next);
     }
+    // A number's code came: the next one may be asked for once the service's send window passed.
+    void sawCode(const std::string& target) { codeSeen_[target] = std::chrono::steady_clock::now(); }
+    void waitOutSendWindow(const std::string& target) const {
+        const auto seen = codeSeen_.find(target);
+        if (seen == codeSeen_.end()) return;
+        const auto left = seen->second + sendWindow + 500ms - std::chrono::steady_clock::now();
+        if (left > std::chrono::nanoseconds::zero())
+            ChatScript::settle(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    }
+    // Until a label reads the text and nothing more (a value beside a row, say).
+    Failure waitToRead(const std::string& text, std::chrono::milliseconds limit = 15s) const {
+        return ChatScript::waitFor(
+            "\"" + text + "\" to show alone",
+            [&] { return ChatScript::shownText(windows_, text, true) != nullptr; }, limit);
+    }
+    // A tap on the row that reads the text, where a section's heading reads the same.
+    Failure tapRow(const std::string& text) {
+        for (const auto& view : ChatScript::shownTexts(windows_, text, true))
+            for (const UIKit::UIView* v = view.get(); v; v = v->superviewPointer())
+                if (dynamic_cast<const UIKit::UITableViewCell*>(v))
+                    return hand.tap(*view, "the row \"" + text + "\"");
+        return "no row reads \"" + text + "\"";
+    }
 
   private:
     const UIKit::UIWindowScene& windows_;
+    std::map<std::string, std::chrono::steady_clock::time_point> codeSeen_;
 
   public:
     ChatScript::Hand hand;
@@ -238,6 +268,7 @@ bool codeSent(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScen
                                 return codesSent(serviceOutput, mobile).size() > before;
                             }))
                             return failed;
+                        road.sawCode(mobile);
                         return road.waitToShow("Code sent");
                     },
                     {showsText("Resend in"), showsText(mobile)}) &&
@@ -335,18 +366,149 @@ bool birthdayThenChat(ChatScript::StepRunner& run, Road& road, SceneDelegate& sc
                     {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")});
 }
 
+// From the chat screen through the sidebar's account row to the settings, then its Account page.
+bool accountPage(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+                 const std::string& suffix) {
+    return run.step("profile" + suffix,
+                    [&]() -> Failure {
+                        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
+                            ChatScript::chatScreen(scene)->main()->topBarView().get());
+                        if (!bar) return "the chat screen has no top bar";
+                        if (auto failed = road.hand.tap(*bar->leftButton(), "the sidebar button"))
+                            return failed;
+                        if (auto failed = road.waitToShow(account)) return failed;
+                        return road.tapThenSee(account, "Appearance");
+                    },
+                    {showsText("Settings")}) &&
+           run.step("account" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.tapRow("Account")) return failed;
+                        return road.waitToShow("Phone number");
+                    },
+                    {showsText("WeChat account"), showsText("Log out of all devices"),
+                     showsText("Delete account")});
+}
+
+// The account's number changed to a new one, a code to each number (the current one behind the
+// slider captcha); WeChat linked and unlinked again; then the log out of every device, ending on the
+// login screen.
+bool profileRoad(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
+                 const std::filesystem::path& serviceOutput, const std::string& mobile,
+                 const std::string& newMobile) {
+    const auto& windows = *scene.window->windowScene();
+    std::optional<Slider> slider;
+    return accountPage(run, road, scene, masked(mobile), "") &&
+           run.step("number-change-asked",
+                    [&]() -> Failure { return road.tapThenSee("Phone number", "Change number"); },
+                    {showsText("Change phone number")}) &&
+           run.step("number-current",
+                    [&]() -> Failure {
+                        return road.tapThenSee("Change number", "Verify your current phone number");
+                    },
+                    {showsText("+86 " + masked(mobile)), showsText("Send code")}) &&
+           run.step("number-current-captcha",
+                    [&]() -> Failure {
+                        // The code of the sign-in went to this number a moment ago.
+                        road.waitOutSendWindow(mobile);
+                        if (auto failed = road.hand.tapText("Send code")) return failed;
+                        return ChatScript::waitFor(
+                            "the slider puzzle", [&] { return (slider = seeSlider(windows)).has_value(); },
+                            60s);
+                    },
+                    {captchaShows(windows, "the slider puzzle", seeSlider)}) &&
+           run.step("number-current-code",
+                    [&]() -> Failure {
+                        const auto before = codesSent(serviceOutput, mobile).size();
+                        road.hand.drag(slider->handle, {slider->gapMiddle, slider->handle.y});
+                        if (auto failed = ChatScript::waitFor("the code to the current number", [&] {
+                                return codesSent(serviceOutput, mobile).size() > before;
+                            }))
+                            return failed;
+                        if (auto failed = road.waitToShow("Resend in")) return failed;
+                        return road.hand.typeInto("Verification code",
+                                                  codesSent(serviceOutput, mobile).back());
+                    }) &&
+           run.step("number-new",
+                    [&]() -> Failure { return road.tapThenSee("Next", "Enter your new phone number"); },
+                    {showsText("Confirm")}) &&
+           run.step("number-new-code",
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.typeInto("Phone number", newMobile)) return failed;
+                        const auto before = codesSent(serviceOutput, newMobile).size();
+                        if (auto failed = road.hand.tapText("Send code")) return failed;
+                        if (auto failed = ChatScript::waitFor("the code to the new number", [&] {
+                                return codesSent(serviceOutput, newMobile).size() > before;
+                            }))
+                            return failed;
+                        return road.hand.typeInto("Verification code",
+                                                  codesSent(serviceOutput, newMobile).back());
+                    },
+                    {showsText("Resend in")}) &&
+           run.step("number-changed",
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Confirm")) return failed;
+                        return road.waitToRead(masked(newMobile));
+                    },
+                    {showsText("Phone number"), lacksText(masked(mobile))}) &&
+           run.step("wechat-linked",
+                    [&]() -> Failure {
+                        if (auto failed = road.tapRow("WeChat account")) return failed;
+                        return road.waitToRead("Linked");
+                    }) &&
+           run.step("wechat-unlink-asked",
+                    [&]() -> Failure { return road.tapThenSee("WeChat account", "Unlink WeChat"); },
+                    {showsText("Unlink"), showsText("Cancel")}) &&
+           run.step("wechat-unlinked",
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Unlink")) return failed;
+                        return road.waitToRead("Link");
+                    },
+                    {lacksText("Unlink WeChat")}) &&
+           run.step("log-out-everywhere-asked",
+                    [&]() -> Failure {
+                        return road.tapThenSee("Log out of all devices", "Log out everywhere");
+                    },
+                    {showsText("Cancel")}) &&
+           run.step("logged-out-everywhere",
+                    [&]() -> Failure {
+                        return road.tapThenSee("Log out everywhere", "Log in with password");
+                    },
+                    {lacksText("Log out of all devices"), lacksText("Settings")});
+}
+
+// From the chat screen to the account's deletion, confirmed, ending on the login screen.
+bool accountDeleted(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+                    const std::string& suffix) {
+    return accountPage(run, road, scene, account, suffix) &&
+           run.step("deletion" + suffix,
+                    [&]() -> Failure { return road.tapThenSee("Delete account", "Delete your account?"); },
+                    {showsText("Service termination"), showsText("Data loss"),
+                     showsText("No re-registration")}) &&
+           run.step("deletion-asked" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Delete account")) return failed;
+                        return road.waitToShow("Cancel");
+                    },
+                    {showsText("Delete your account?")}) &&
+           run.step("deleted" + suffix,
+                    [&]() -> Failure { return road.tapThenSee("Delete account", "Log in with password"); },
+                    {lacksText("Delete your account?"), lacksText("Settings")});
+}
+
 // After an outside sign-in, a new account: its phone number linked by a code, its birthday picked,
 // then the chat screen, from which it logs out; the account row of the sidebar reads `account`.
 bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
                  const std::filesystem::path& serviceOutput, const std::string& mobile,
-                 const std::string& account, const std::string& suffix) {
+                 const std::string& account, const std::string& suffix, bool deleteAtEnd = false) {
     const auto& windows = *scene.window->windowScene();
     return codeSent(run, road, windows, serviceOutput, mobile, suffix) &&
            run.step(
                "birthday" + suffix,
                [&]() -> Failure { return road.tapThenSee("Link phone number", "When is your birthday?"); },
                {lacksText("Link your phone number")}) &&
-           birthdayThenChat(run, road, scene, suffix) && logOut(run, road, scene, account, suffix);
+           birthdayThenChat(run, road, scene, suffix) &&
+           (deleteAtEnd ? accountDeleted(run, road, scene, account, suffix)
+                        : logOut(run, road, scene, account, suffix));
 }
 
 }  // namespace
@@ -373,7 +535,7 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                  {showsText("How can I help you today?"), lacksText("Log in with code")}) &&
         run.step("chat", [&]() -> Failure { return road.startChatting(scene); },
                  {lacksText("Start chatting")}) &&
-        logOut(run, road, scene, masked(options.mobile), "") &&
+        profileRoad(run, road, scene, options.serviceOutput, options.mobile, changedMobile) &&
         run.step("wechat",
                  [&]() -> Failure { return tapThenSee("Continue with WeChat", "Agree and continue"); },
                  {showsText("Terms of Use and Privacy Policy")}) &&
@@ -390,7 +552,8 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
         run.step("apple-link-phone",
                  [&]() -> Failure { return tapThenSee("ada@apple.example", "Link your phone number"); },
                  {lacksText("Sign in with Apple")}) &&
-        phoneLinked(run, road, scene, options.serviceOutput, appleMobile, masked(appleMobile), "-apple");
+        phoneLinked(run, road, scene, options.serviceOutput, appleMobile, masked(appleMobile), "-apple",
+                    true);
     return passed ? 0 : 1;
 }
 

@@ -22,10 +22,12 @@ struct Options {
     int firstStep = 1;
 };
 
-// Agree to the terms, sign in by a code sent by SMS with the slider captcha solved by a drag, then
-// log out from the settings; then sign in with WeChat and with Apple through their stand-ins, each
-// new account linking a new number by a code and picking a birthday, and log out of each. 0 when every step passed; otherwise the failed step is named on the
-// standard error stream, its picture has "-failed" in its name, and the result is 1.
+// Agree to the terms, sign in by a code sent by SMS with the slider captcha solved by a drag; in the
+// settings' Account page change the number (a code to each number), link and unlink WeChat, and log
+// out of all devices; then sign in with WeChat and with Apple through their stand-ins, each new
+// account linking a new number by a code and picking a birthday; log out of the first and delete the
+// second. 0 when every step passed; otherwise the failed step is named on the standard error stream,
+// its picture has "-failed" in its name, and the result is 1.
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
 
 // Outside mainland China, where the service asks every new account for a birthday: sign up with an

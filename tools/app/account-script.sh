@@ -10,7 +10,8 @@ set -euo pipefail
 service=$1 app=$2 out=$3
 
 . "$(dirname "$0")/local-service.sh"
-start_local_service "$service"
+# A number may have its next code 3 s after the last (the road changes the number it signed in with).
+start_local_service "$service" --send-window 3
 fresh_output_folder "$out"
 "$app" --service "$service_url" --data-folder "$work/app" "${settings[@]}" --script account \
   --script-folder "$out" --script-account "$mobile" --script-service-output "$work/service.out"

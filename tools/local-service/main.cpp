@@ -1,6 +1,6 @@
 // The local service as a program, for running the app on one machine:
 //   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
-//                          [--client-setting KEY=JSON]...
+//                          [--client-setting KEY=JSON]... [--send-window SECONDS]
 // It listens on loopback over HTTPS (a free port without --port) with a self-signed certificate for
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
@@ -17,6 +17,7 @@
 // conversations, their answers and feedback live in memory for as long as the service runs.
 // --client-setting adds a remote setting to those the client-settings endpoint serves (the app takes a
 // value read once at start from its next launch on), e.g. use_uikit_header_view=false.
+// --send-window sets how long a number or address waits for its next code (60 seconds without it).
 // A request without a signed-in token brings at most a small body, a signed-in one what its route
 // needs (an upload a file of the served max_upload_file_size); a longer one is refused with 413
 // before it is read. A connection that sends nothing for a minute, or a TLS handshake that takes
@@ -48,6 +49,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -78,7 +80,7 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 int usage() {
     std::fputs(
         "usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]\n"
-        "                              [--client-setting KEY=JSON]...\n",
+        "                              [--client-setting KEY=JSON]... [--send-window SECONDS]\n",
         stderr);
     return 2;
 }
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
     std::string region = "CN";
     auto scripts = std::make_shared<LocalService::AnswerScripts>();
     std::vector<LocalService::ClientSetting> clientSettings;
+    std::optional<std::int64_t> sendWindow;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
@@ -150,6 +153,13 @@ int main(int argc, char** argv) {
                 return usage();
             }
             clientSettings.push_back(std::move(*setting));
+        } else if (argument == "--send-window" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            std::int64_t seconds = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (error != std::errc() || end != value.data() + value.size() || seconds < 0 || seconds > 3600)
+                return usage();
+            sendWindow = seconds;
         } else if (argument == "--region" && i + 1 < argc) {
             region = argv[++i];
             if (region.size() != 2) return usage();
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
     LocalService::SignInService::Options signIn;
     signIn.databasePath = *dataFolder / "accounts.sqlite";
     signIn.useCaptchaToken = useCaptchaToken;
+    if (sendWindow) signIn.sendWindowSeconds = *sendWindow;
     signIn.onCodeSent = [](const std::string& target, const std::string& code) {
         const std::lock_guard lock(printMutex());
         std::printf("code %s %s\n", target.c_str(), code.c_str());
