@@ -278,6 +278,34 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
     }
 }
 
+// The one-tap body is the carrier's three strings under "fly_verify", in plain JSON, all three also
+// when empty; every code comes back typed, and the code type knows exactly the codes the flow handles.
+TEST_F(SignInEndpointsTests, OneTapSendsTheCarriersThreeStringsAndHandsBackEveryCode) {
+    struct Case {
+        std::string token, opToken, operatorCode;
+        std::int64_t code;
+    };
+    const Case cases[] = {{"tok-1", "op-1", "CMCC", 1}, {"", "", "", 0}, {"tok-2", "op-2", "CUCC", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operatorCode + " " + std::to_string(c.code));
+        answerWith("/api/v0/users/one_tap_login", c.code, "null");
+        const auto result = run([&]() { return guest.oneTapLogin(c.token, c.opToken, c.operatorCode); });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->bizCode, c.code);
+        const auto sent = server.requestsTo("/api/v0/users/one_tap_login").back();
+        EXPECT_FALSE(sent.hasHeader("x-request-encryption-key"));
+        EXPECT_EQ(parsed(sent.body), (boost::json::object{{"fly_verify", boost::json::object{
+                                                                             {"token", c.token},
+                                                                             {"op_token", c.opToken},
+                                                                             {"operator", c.operatorCode},
+                                                                         }}}));
+    }
+    for (std::int64_t code = -1; code <= 12; ++code) {
+        const bool known = code == 0 || code == 1 || code == 3 || code == 6 || code == 8 || code == 11;
+        EXPECT_EQ(BizCodes::OneTapLogin::isKnown(code), known) << code;
+    }
+}
+
 // Payload edge cases of the envelope-data endpoints: a null login payload is no payload; an SMS
 // sign-in payload must carry all three keys; a code answer needs its send window.
 TEST_F(SignInEndpointsTests, PayloadsDecodeOnlyWhenComplete) {
