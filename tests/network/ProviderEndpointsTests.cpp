@@ -3,6 +3,7 @@
 #include "tests/network/HttpFixture.hpp"
 
 #include "src/network/GuestApi.hpp"
+#include "tools/local-service/PowService.hpp"
 
 #include <boost/json.hpp>
 
@@ -36,6 +37,13 @@ class ProviderEndpoints : public HttpFixture {
         const auto requests = server.requestsTo(path);
         return requests.empty() ? std::string() : requests.back().body;
     }
+    // The guest answer the last request to the path carried, if any.
+    std::optional<std::string> lastPowAnswer(const char* path) {
+        const auto requests = server.requestsTo(path);
+        if (requests.empty() || !requests.back().hasHeader("X-VT-Guest-PoW-Response")) return std::nullopt;
+        return requests.back().header("X-VT-Guest-PoW-Response");
+    }
+    LocalService::PowService pow{server};
 };
 
 TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
@@ -54,6 +62,8 @@ TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
         {2, "[1,2]", 3},
         {3, "null", 3},
         {8, "{}", 3},
+        {9, "[]", 3},
+        {10, "{}", 3},
         {11, "{}", 3},
         {40004, "{}", 3},
         {4, "{}", 2},
@@ -84,6 +94,7 @@ TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
             EXPECT_EQ(failed->code.rawValue, c.code);
         }
     }
+    EXPECT_FALSE(lastPowAnswer("/api/v0/users/oauth/apple/login")) << "not on the default list";
     const auto body = boost::json::parse(lastBody("/api/v0/users/oauth/apple/login")).as_object();
     EXPECT_EQ(body, (boost::json::object{{"os", "ios"}, {"device_id", "dev-1"}, {"id_token", "token-1"}}));
 }
@@ -154,6 +165,7 @@ TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWit
             EXPECT_EQ(result->first, c.index);
             EXPECT_EQ(result->second, c.index == 0 ? 1 : c.code);
         }
+        EXPECT_FALSE(lastPowAnswer(twin.path)) << "not on the default list";
         const auto body = boost::json::parse(lastBody(twin.path)).as_object();
         EXPECT_EQ(body, (boost::json::object{{"signature", "sig"},
                                              {"mobile_phone_number", "13900139000"},
@@ -189,6 +201,10 @@ TEST_F(ProviderEndpoints, GoogleLoginNeedsIsNewForItsUserAndMapsTheOtherCodes) {
         request.os = "ios";
         request.shumei_verification = {"", "GLOBAL"};
         const auto result = run([&]() { return guest.usersOauthGoogleLogin(request); });
+        // The path is on the default list: the request waited for a guest answer and carried it.
+        const auto answer = lastPowAnswer("/api/v0/users/oauth/google/login");
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(pow.acceptsGuestAnswer(*answer));
         if (c.index == std::string::npos) {
             EXPECT_FALSE(result);
             continue;
