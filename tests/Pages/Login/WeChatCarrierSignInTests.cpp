@@ -74,6 +74,22 @@ class WeChatCarrierSignIn : public LoginScreensBase {
         return held;
     }
 
+    // A new WeChat identity's phone step, its number typed and the code it was sent filled in.
+    std::shared_ptr<PasscodeVerifyViewController> phoneStepWithItsCode(
+        const std::shared_ptr<LoginViewController>& login) {
+        login->checkBox()->setChecked(true);
+        tapView(*login->loginButtons()[0]);
+        if (!until([&] { return stack().size() == 2; })) return nullptr;
+        const auto code =
+            std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+        if (!code) return nullptr;
+        type(*code->accountInput()->textField(), mobile);
+        tapButton(code->passCodeInput()->sendCodeButton());
+        if (!until([&] { return service->lastCode(mobile).has_value(); })) return nullptr;
+        type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+        return code;
+    }
+
     std::unique_ptr<LocalService::WeChatCarrierService> providers;
     std::shared_ptr<SceneDelegate> sceneDelegate;
 };
@@ -149,16 +165,8 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(optionsShown(login));
-    login->checkBox()->setChecked(true);
-    tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code =
-        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code = phoneStepWithItsCode(login);
     ASSERT_TRUE(code);
-    type(*code->accountInput()->textField(), mobile);
-    tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
-    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
     tapView(*code->confirmButton());
     finishFlow(*login->vm());
     ASSERT_TRUE(service->store().setBanned(existing->id, true));
@@ -186,16 +194,8 @@ TEST_F(WeChatCarrierSignIn, ThePhoneStepShowsNothingForCodeZeroAndTheInnerCodesT
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(optionsShown(login));
-    login->checkBox()->setChecked(true);
-    tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code =
-        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code = phoneStepWithItsCode(login);
     ASSERT_TRUE(code);
-    type(*code->accountInput()->textField(), mobile);
-    tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
-    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
 
     struct Row {
         std::int64_t envelopeCode;
