@@ -153,6 +153,8 @@ struct OneTapLogin {
         {11, "exectionEnvironmentExecptionToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "loginFallbackToast", Form::format};
+    static constexpr std::int64_t knownList[] = {0, 1, 3, 6, 8, 11};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct OauthGoogleLogin {
     static constexpr std::int64_t nonFailureList[] = {0};

@@ -2,6 +2,7 @@
 #include "src/network/GuestApi.hpp"
 
 #include "platform/foundation/Try.hpp"
+#include "src/network/MobileVerificationOutcome.hpp"
 #include "src/network/ServerModels/Request/UsersOauthAppleLogin.hpp"
 #include "src/network/ServerModels/Request/UsersOauthAppleMobileVerification.hpp"
 #include "src/network/ServerModels/Response/UsersOauthAppleLogin.hpp"
@@ -42,18 +43,11 @@ GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleM
         *http_, ApiEndpoint::usersOauthAppleMobileVerification, body.jsonText());
     auto awaited = co_await std::move(sent);
     auto result = VT_CO_TRY(std::move(awaited));
-    std::int64_t examined = 0;
-    if (const auto inner = result.decodeBizData()) {
-        examined = inner->biz_code;
-    } else {
-        // The body report of the failed decoding has gone out; the envelope's code decides.
-        const auto known = result.knownBizCode();
-        if (!known) co_return Cases::UnexpectedCode{known.error()};
-        examined = known->rawValue;
-    }
-    if (examined != 1000 && examined != 1001) co_return Cases::ErrorCode{Code(examined)};
-    const auto payload = VT_CO_TRY(result.decodeBizData());
-    co_return Cases::User{AppModels::User(payload.user)};
+    auto outcome = VT_CO_TRY(MobileVerificationOutcome::read(result));
+    if (auto* signedIn = std::get_if<MobileVerificationOutcome::SignedIn>(&outcome))
+        co_return Cases::User{AppModels::User(signedIn->user)};
+    if (const auto* code = std::get_if<Code>(&outcome)) co_return Cases::ErrorCode{*code};
+    co_return Cases::UnexpectedCode{std::get<Http::UnknownBizCodeError<Code>>(outcome)};
 }
 
 Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>

@@ -2,6 +2,7 @@
 #include "src/network/GuestApi.hpp"
 
 #include "platform/foundation/Try.hpp"
+#include "src/network/MobileVerificationOutcome.hpp"
 #include "src/network/ServerModels/Request/UsersOauthWechatLogin.hpp"
 #include "src/network/ServerModels/Request/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/ServerModels/Response/UsersOauthWechatLogin.hpp"
@@ -14,16 +15,6 @@ namespace {
 using WechatLogin = AppModels::Response::UsersOauthWechatLogin;
 using WechatVerification = AppModels::Response::UsersOauthWechatMobileVerification;
 using VerificationCode = BizCodes::OauthWechatMobileVerification;
-
-ServerModels::Response::UsersOauthWechatMobileVerification decodeVerificationEnvelope(
-    const Foundation::JSONNode& root) {
-    const auto* value = BizDataDetail::bizDataValue(root);
-    if (!value) return {};
-    const Foundation::JSONPathLink data{root.path(), "data"};
-    const Foundation::JSONPathLink link{&data, "biz_data"};
-    return ServerModels::Response::UsersOauthWechatMobileVerification::decode(
-        Foundation::JSONNode(*value, root.context(), &link));
-}
 
 }  // namespace
 
@@ -61,22 +52,13 @@ GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWecha
         *http_, ApiEndpoint::usersOauthWechatMobileVerification, body.jsonText());
     auto awaited = co_await std::move(sent);
     auto result = VT_CO_TRY(std::move(awaited));
-    // A decodable biz_data's own code decides; read quietly, since an undecodable one is no fault.
-    if (auto inner = Foundation::decodeJSON<ServerModels::Response::UsersOauthWechatMobileVerification>(
-            result.responseData, &decodeVerificationEnvelope)) {
-        const auto code = inner->biz_code;
-        if (code == 1000 || code == 1001)
-            co_return WechatVerification{WechatVerification::User{AppModels::User(inner->user)}};
-        co_return WechatVerification{WechatVerification::ErrorCode{VerificationCode(code)}};
-    }
-    const auto known = result.knownBizCode();
-    if (!known) co_return WechatVerification{WechatVerification::UnexpectedCode{known.error()}};
-    if (known->rawValue == 1000 || known->rawValue == 1001) {
-        // A success whose user cannot be read: the decoding error, reported once.
-        auto payload = VT_CO_TRY(result.decodeBizData());
-        co_return WechatVerification{WechatVerification::User{AppModels::User(payload.user)}};
-    }
-    co_return WechatVerification{WechatVerification::ErrorCode{*known}};
+    auto outcome = VT_CO_TRY(MobileVerificationOutcome::read(result));
+    if (auto* signedIn = std::get_if<MobileVerificationOutcome::SignedIn>(&outcome))
+        co_return WechatVerification{WechatVerification::User{AppModels::User(signedIn->user)}};
+    if (const auto* code = std::get_if<VerificationCode>(&outcome))
+        co_return WechatVerification{WechatVerification::ErrorCode{*code}};
+    co_return WechatVerification{
+        WechatVerification::UnexpectedCode{std::get<Http::UnknownBizCodeError<VerificationCode>>(outcome)}};
 }
 
 Concurrency::Task<BizResult<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>>

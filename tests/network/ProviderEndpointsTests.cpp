@@ -3,6 +3,7 @@
 #include "tests/network/HttpFixture.hpp"
 
 #include "src/network/GuestApi.hpp"
+#include "tools/local-service/PowService.hpp"
 
 #include <boost/json.hpp>
 
@@ -36,6 +37,13 @@ class ProviderEndpoints : public HttpFixture {
         const auto requests = server.requestsTo(path);
         return requests.empty() ? std::string() : requests.back().body;
     }
+    // The guest answer the last request to the path carried, if any.
+    std::optional<std::string> lastPowAnswer(const char* path) {
+        const auto requests = server.requestsTo(path);
+        if (requests.empty() || !requests.back().hasHeader("X-VT-Guest-PoW-Response")) return std::nullopt;
+        return requests.back().header("X-VT-Guest-PoW-Response");
+    }
+    LocalService::PowService pow{server};
 };
 
 TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
@@ -54,6 +62,8 @@ TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
         {2, "[1,2]", 3},
         {3, "null", 3},
         {8, "{}", 3},
+        {9, "[]", 3},
+        {10, "{}", 3},
         {11, "{}", 3},
         {40004, "{}", 3},
         {4, "{}", 2},
@@ -84,55 +94,84 @@ TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
             EXPECT_EQ(failed->code.rawValue, c.code);
         }
     }
+    EXPECT_FALSE(lastPowAnswer("/api/v0/users/oauth/apple/login")) << "not on the default list";
     const auto body = boost::json::parse(lastBody("/api/v0/users/oauth/apple/login")).as_object();
     EXPECT_EQ(body, (boost::json::object{{"os", "ios"}, {"device_id", "dev-1"}, {"id_token", "token-1"}}));
 }
 
+// The Apple and WeChat phone bindings read their answers alike: a decodable biz_data's own code
+// decides; an undecodable one is reported as a bad body and leaves the envelope's code to decide.
 TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWithoutIt) {
     struct Case {
         std::int64_t envelopeCode;
         std::string bizData;
         std::size_t index;  // npos: the call fails
         std::int64_t code;
+        std::size_t badBodyReports;
     };
     const auto inner = [](std::int64_t code) {
         return std::string(R"({"user":)") + user + R"(,"status":"s","biz_code":)" + std::to_string(code) +
                "}";
     };
+    const std::string withoutStatus = std::string(R"({"user":)") + user + R"(,"biz_code":1000})";
     const Case cases[] = {
-        {0, inner(1000), 0, 1000},
-        {0, inner(1001), 0, 1001},
-        {0, inner(0), 1, 0},
-        {0, inner(7), 1, 7},
-        {4, std::string(R"({"user":)") + user + R"(,"biz_code":1000})", 1, 4},
-        {7, std::string(R"({"user":)") + user + R"(,"biz_code":1000})", 2, 7},
-        {1000, "null", std::string::npos, 0},
+        {0, inner(1000), 0, 1000, 0}, {0, inner(1001), 0, 1001, 0},
+        {0, inner(0), 1, 0, 0},       {0, inner(7), 1, 7, 0},
+        {3, inner(1000), 0, 1000, 0}, {4, withoutStatus, 1, 4, 1},
+        {7, withoutStatus, 2, 7, 1},  {9, "null", 1, 9, 1},
+        {3, "null", 2, 3, 1},         {1000, "null", std::string::npos, 0, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.envelopeCode) + " " + c.bizData);
-        answerWith("/api/v0/users/oauth/apple/mobile_verification", c.envelopeCode, c.bizData);
-        const auto result = run([&]() {
-            return guest.usersOauthAppleMobileVerification({"sig", "13900139000", "+86", ""});
-        });
-        if (c.index == std::string::npos) {
-            EXPECT_FALSE(result);
-            continue;
+    struct Twin {
+        const char* path;
+        std::function<Concurrency::Task<std::optional<std::pair<std::size_t, std::int64_t>>>()> call;
+    };
+    // The case index and the code it carries (or the user's id for a sign-in, as 1).
+    const auto apple = [this]() -> Concurrency::Task<std::optional<std::pair<std::size_t, std::int64_t>>> {
+        auto sent = guest.usersOauthAppleMobileVerification({"sig", "13900139000", "+86", ""});
+        const auto result = co_await std::move(sent);
+        if (!result) co_return std::nullopt;
+        std::int64_t code = 0;
+        if (const auto* failed = std::get_if<Binding::ErrorCode>(&*result)) code = failed->code.rawValue;
+        if (const auto* unexpected = std::get_if<Binding::UnexpectedCode>(&*result))
+            code = unexpected->error.code;
+        if (const auto* signedIn = std::get_if<Binding::User>(&*result)) code = signedIn->user.id == "u-1";
+        co_return std::pair{result->index(), code};
+    };
+    const auto wechat = [this]() -> Concurrency::Task<std::optional<std::pair<std::size_t, std::int64_t>>> {
+        using R = AppModels::Response::UsersOauthWechatMobileVerification;
+        auto sent = guest.usersOauthWechatMobileVerification({"sig", "13900139000", "+86", ""});
+        const auto result = co_await std::move(sent);
+        if (!result) co_return std::nullopt;
+        std::int64_t code = 0;
+        if (const auto* failed = std::get_if<R::ErrorCode>(&result->value)) code = failed->code.rawValue;
+        if (const auto* unexpected = std::get_if<R::UnexpectedCode>(&result->value))
+            code = unexpected->error.code;
+        if (const auto* signedIn = std::get_if<R::User>(&result->value)) code = signedIn->user.id == "u-1";
+        co_return std::pair{result->value.index(), code};
+    };
+    for (const auto& twin : {Twin{"/api/v0/users/oauth/apple/mobile_verification", apple},
+                             Twin{"/api/v0/users/oauth/wechat/mobile_verification", wechat}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(twin.path) + " " + std::to_string(c.envelopeCode) + " " + c.bizData);
+            answerWith(twin.path, c.envelopeCode, c.bizData);
+            const auto reportsBefore = eventsNamed("http_bad_response_data").size();
+            const auto result = run([&]() { return twin.call(); });
+            EXPECT_EQ(eventsNamed("http_bad_response_data").size() - reportsBefore, c.badBodyReports);
+            if (c.index == std::string::npos) {
+                EXPECT_FALSE(result);
+                continue;
+            }
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->first, c.index);
+            EXPECT_EQ(result->second, c.index == 0 ? 1 : c.code);
         }
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->index(), c.index);
-        if (const auto* failed = std::get_if<Binding::ErrorCode>(&*result)) {
-            EXPECT_EQ(failed->code.rawValue, c.code);
-        }
-        if (const auto* unexpected = std::get_if<Binding::UnexpectedCode>(&*result)) {
-            EXPECT_EQ(unexpected->error.code, c.code);
-        }
+        EXPECT_FALSE(lastPowAnswer(twin.path)) << "not on the default list";
+        const auto body = boost::json::parse(lastBody(twin.path)).as_object();
+        EXPECT_EQ(body, (boost::json::object{{"signature", "sig"},
+                                             {"mobile_phone_number", "13900139000"},
+                                             {"area_code", "+86"},
+                                             {"sms_verification_code", ""}}));
     }
-    const auto body =
-        boost::json::parse(lastBody("/api/v0/users/oauth/apple/mobile_verification")).as_object();
-    EXPECT_EQ(body, (boost::json::object{{"signature", "sig"},
-                                         {"mobile_phone_number", "13900139000"},
-                                         {"area_code", "+86"},
-                                         {"sms_verification_code", ""}}));
 }
 
 TEST_F(ProviderEndpoints, GoogleLoginNeedsIsNewForItsUserAndMapsTheOtherCodes) {
@@ -162,6 +201,10 @@ TEST_F(ProviderEndpoints, GoogleLoginNeedsIsNewForItsUserAndMapsTheOtherCodes) {
         request.os = "ios";
         request.shumei_verification = {"", "GLOBAL"};
         const auto result = run([&]() { return guest.usersOauthGoogleLogin(request); });
+        // The path is on the default list: the request waited for a guest answer and carried it.
+        const auto answer = lastPowAnswer("/api/v0/users/oauth/google/login");
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(pow.acceptsGuestAnswer(*answer));
         if (c.index == std::string::npos) {
             EXPECT_FALSE(result);
             continue;

@@ -37,6 +37,9 @@ std::vector<std::string> keysOf(const boost::json::object& object) {
 }
 
 constexpr const char* mobile = "13800138000";
+constexpr const char* signedInUser =
+    R"({"id":"u-1","token":"t-1","email":"","mobile_number":"139","area_code":"+86","status":0,)"
+    R"("chat":{"is_muted":0},"has_legacy_chat_history":false})";
 
 }  // namespace
 
@@ -182,7 +185,16 @@ TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
 // The two WeChat sign-in steps over every code of their tables: the result case each code gives,
 // and the toast the flow shows for it.
 TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
-    enum class Case { newUser, missingUser, missingSignature, errorCode, unexpected, user };
+    enum class Case {
+        existingUser,
+        newUser,
+        missingUser,
+        missingSignature,
+        errorCode,
+        unexpected,
+        user,
+        fails
+    };
     struct Row {
         bool phoneStep;
         std::int64_t code;
@@ -192,6 +204,11 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
     };
     const Row rows[] = {
         {false, 0, R"({"is_new":1,"signature":"sig-1"})", Case::newUser, nullptr},
+        {false, 0, R"({"is_new":0,"signature":"sig-1","user":)" + std::string(signedInUser) + "}",
+         Case::existingUser, nullptr},
+        {false, 0, R"({"is_new":1,"user":)" + std::string(signedInUser) + "}", Case::missingSignature,
+         nullptr},
+        {false, 0, R"({"user":)" + std::string(signedInUser) + "}", Case::fails, nullptr},
         {false, 0, R"({"is_new":0})", Case::missingUser, nullptr},
         {false, 0, R"({"is_new":0,"user":null})", Case::missingUser, nullptr},
         {false, 0, R"({"is_new":1})", Case::missingSignature, nullptr},
@@ -230,7 +247,10 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
             if (row.phoneStep) {
                 auto sent = guest.usersOauthWechatMobileVerification({"sig-1", mobile, "+86", "123456"});
                 const auto result = co_await std::move(sent);
-                if (!result) co_return 0;
+                if (!result) {
+                    got = Case::fails;
+                    co_return 0;
+                }
                 using R = AppModels::Response::UsersOauthWechatMobileVerification;
                 if (std::holds_alternative<R::User>(result->value)) got = Case::user;
                 if (const auto* e = std::get_if<R::ErrorCode>(&result->value)) {
@@ -245,8 +265,15 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
             }
             auto sent = guest.usersOauthWechatLogin("dev-1", "code-1");
             const auto result = co_await std::move(sent);
-            if (!result) co_return 0;
+            if (!result) {
+                got = Case::fails;
+                co_return 0;
+            }
             using R = AppModels::Response::UsersOauthWechatLogin;
+            if (const auto* e = std::get_if<R::ExistingUser>(&result->value)) {
+                got = Case::existingUser;
+                signature = e->user.id;
+            }
             if (const auto* n = std::get_if<R::NewUser>(&result->value)) {
                 got = Case::newUser;
                 signature = n->signature;
@@ -263,7 +290,7 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
             }
             co_return 0;
         });
-        ASSERT_TRUE(got) << "the call failed";
+        ASSERT_TRUE(got);
         EXPECT_EQ(*got, row.expected);
         if (row.expected == Case::errorCode) {
             EXPECT_EQ(toast,
@@ -275,6 +302,37 @@ TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
         if (row.expected == Case::newUser) {
             EXPECT_EQ(signature, "sig-1");
         }
+        if (row.expected == Case::existingUser) {
+            EXPECT_EQ(signature, "u-1") << "the user, not the signature";
+        }
+    }
+}
+
+// The one-tap body is the carrier's three strings under "fly_verify", in plain JSON, all three also
+// when empty; every code comes back typed, and the code type knows exactly the codes the flow handles.
+TEST_F(SignInEndpointsTests, OneTapSendsTheCarriersThreeStringsAndHandsBackEveryCode) {
+    struct Case {
+        std::string token, opToken, operatorCode;
+        std::int64_t code;
+    };
+    const Case cases[] = {{"tok-1", "op-1", "CMCC", 1}, {"", "", "", 0}, {"tok-2", "op-2", "CUCC", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operatorCode + " " + std::to_string(c.code));
+        answerWith("/api/v0/users/one_tap_login", c.code, "null");
+        const auto result = run([&]() { return guest.oneTapLogin(c.token, c.opToken, c.operatorCode); });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->bizCode, c.code);
+        const auto sent = server.requestsTo("/api/v0/users/one_tap_login").back();
+        EXPECT_FALSE(sent.hasHeader("x-request-encryption-key"));
+        EXPECT_EQ(parsed(sent.body), (boost::json::object{{"fly_verify", boost::json::object{
+                                                                             {"token", c.token},
+                                                                             {"op_token", c.opToken},
+                                                                             {"operator", c.operatorCode},
+                                                                         }}}));
+    }
+    for (std::int64_t code = -1; code <= 12; ++code) {
+        const bool known = code == 0 || code == 1 || code == 3 || code == 6 || code == 8 || code == 11;
+        EXPECT_EQ(BizCodes::OneTapLogin::isKnown(code), known) << code;
     }
 }
 
@@ -380,6 +438,78 @@ TEST_F(SignInEndpointsTests, SignedInSignOutsSendEmptyBodiesAndIgnoreTheirCodes)
     const auto before = eventsNamed("http_request").size();
     EXPECT_FALSE(run([&]() { return api.logout(); }));
     EXPECT_EQ(eventsNamed("http_request").size(), before + 1);
+}
+
+// The account's setting, deletion and WeChat link: their bodies as the service reads them, and every
+// business code handed back typed (reported as a failure, never failing the call).
+TEST_F(SignInEndpointsTests, AccountSettingsAndWeChatLinkSendTheirBodiesAndHandBackEveryCode) {
+    Api api(std::make_shared<Http>(std::string("user-token"), std::nullopt));
+    const std::pair<std::string, std::optional<bool>> settings[] = {
+        {R"({"training_allowed":false})", false},
+        {R"({"training_allowed":true})", true},
+        {R"({"training_allowed":0})", std::nullopt},
+        {"{}", std::nullopt},
+    };
+    for (const auto& [bizData, expected] : settings) {
+        server.route("GET", "/api/v0/users/settings", [bizData](const LocalService::Request&) {
+            return envelopeResponse(envelope(0, 0, bizData));
+        });
+        const auto allowed = run([&]() { return api.getUserSetting(); });
+        EXPECT_EQ(allowed ? std::optional(*allowed) : std::nullopt, expected) << bizData;
+        if (!allowed) {
+            EXPECT_TRUE(allowed.error().as<Http::BizResponseError::BizDecodeError>()) << bizData;
+        }
+    }
+    const auto read = server.requestsTo("/api/v0/users/settings").at(0);
+    EXPECT_EQ(read.query, "");
+    EXPECT_EQ(read.body, "");
+
+    answerWith("/api/v0/users/update_settings", 0);
+    ASSERT_TRUE(run([&]() { return api.updateUserSetting(true); }));
+    EXPECT_EQ(parsed(server.requestsTo("/api/v0/users/update_settings").at(0).body),
+              (boost::json::object{{"training_allowed", true}}));
+
+    struct Call {
+        const char* path;
+        std::int64_t code;
+        std::function<Task<std::optional<std::int64_t>>()> send;
+        boost::json::object body;
+    };
+    const auto codeOf = [](const auto& result) -> std::optional<std::int64_t> {
+        if (!result) return std::nullopt;
+        return result->bizCode;
+    };
+    const Call calls[] = {
+        {"/api/v0/users/unregister",
+         1,
+         [&]() -> Task<std::optional<std::int64_t>> { co_return codeOf(co_await api.usersUnregister()); },
+         {}},
+        {"/api/v0/users/oauth/wechat/bind",
+         5,
+         [&]() -> Task<std::optional<std::int64_t>> {
+             co_return codeOf(co_await api.wechatBind("c-1", "app"));
+         },
+         {{"code", "c-1"}, {"channel", "app"}}},
+        {"/api/v0/users/oauth/wechat/bind",
+         0,
+         [&]() -> Task<std::optional<std::int64_t>> { co_return codeOf(co_await api.wechatBind("", "app")); },
+         {{"code", ""}, {"channel", "app"}}},
+        {"/api/v0/users/oauth/wechat/unbind",
+         4,
+         [&]() -> Task<std::optional<std::int64_t>> { co_return codeOf(co_await api.wechatUnbind()); },
+         {}},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(std::string(call.path) + " " + std::to_string(call.code));
+        answerWith(call.path, call.code, "null");
+        const auto failuresBefore = eventsNamed("http_request_biz_failure").size();
+        EXPECT_EQ(run([&]() { return call.send(); }), std::optional(call.code));
+        EXPECT_EQ(eventsNamed("http_request_biz_failure").size() - failuresBefore, call.code == 0 ? 0u : 1u);
+        const auto sent = server.requestsTo(call.path).back();
+        EXPECT_EQ(sent.method, "POST");
+        EXPECT_FALSE(sent.hasHeader("x-request-encryption-key"));
+        EXPECT_EQ(parsed(sent.body), call.body);
+    }
 }
 
 TEST_F(SignInEndpointsTests, CurrentUserReadsTheUserWhateverTheCode) {

@@ -145,21 +145,27 @@ TEST_F(ExpiringGrants, AppleSignaturesAndCarrierLoginTokensAreGoodForMinutesOnly
     now += 2;
     EXPECT_EQ(bindNumber("apple", signature), 2) << "a signature used after its lifetime";
 
-    // The carrier's one-time login token, signed for with the application's key.
+    // The carrier's one-time login token and its operator token, signed for with the application's key.
     const auto carrierToken = [&] {
         const std::string nonce = "n-" + std::to_string(now);
         const auto sign = Crypto::Sha256::toHex(
             Crypto::Sha256::hash(wechatOptions.carrierAppKey + nonce + wechatOptions.carrierAppSecret));
         const auto answer = post(
             "/carrier/token", {{"app_key", wechatOptions.carrierAppKey}, {"nonce", nonce}, {"sign", sign}});
-        return std::string(answer.at("token").as_string());
+        return std::pair{std::string(answer.at("token").as_string()),
+                         std::string(answer.at("opToken").as_string())};
     };
-    const auto oneTap = [&](const std::string& token) {
-        return bizCode(post("/api/v0/users/one_tap_login", {{"fly_verify", {{"token", token}}}}));
+    const auto oneTap = [&](const std::pair<std::string, std::string>& tokens,
+                            const std::string& carrier = "CMCC") {
+        return bizCode(post(
+            "/api/v0/users/one_tap_login",
+            {{"fly_verify", {{"token", tokens.first}, {"op_token", tokens.second}, {"operator", carrier}}}}));
     };
     const auto late = carrierToken();
     now += wechatOptions.carrierTokenLifetimeSeconds + 1;
     EXPECT_EQ(oneTap(late), 8) << "a token used after its lifetime";
+    EXPECT_EQ(oneTap({carrierToken().first, "other"}), 8) << "the operator token handed out with it";
+    EXPECT_EQ(oneTap(carrierToken(), "CUCC"), 8) << "the carrier that issued it";
     const auto fresh = carrierToken();
     now += wechatOptions.carrierTokenLifetimeSeconds - 1;
     EXPECT_EQ(oneTap(fresh), 1) << "a new account for the SIM's number";

@@ -91,7 +91,8 @@ struct WeChatCarrierService::State {
     std::shared_ptr<std::atomic<bool>> prefetchReleased = std::make_shared<std::atomic<bool>>(false);
     ExpiringEntries<Identity> authCodes;
     ExpiringEntries<Identity> signatures;
-    ExpiringEntries<std::string> carrierTokens;  // token -> number
+    // token -> the number, and the operator token and carrier handed out with it
+    ExpiringEntries<std::pair<std::string, std::string>> carrierTokens;
     std::map<std::string, Identity> links;       // account -> identity
 
     double now() const {
@@ -266,8 +267,9 @@ struct WeChatCarrierService::State {
             return Response::json(R"({"error_code":103000,"message":"bad signature"})");
         const std::lock_guard lock(mutex);
         const auto token = randomHex(16);
-        carrierTokens.put(token, options.simNumber, now());
-        return Response::json(R"({"token":")" + token + R"(","opToken":")" + randomHex(8) + R"(",)" +
+        const auto opToken = randomHex(8);
+        carrierTokens.put(token, {options.simNumber, opToken}, now());
+        return Response::json(R"({"token":")" + token + R"(","opToken":")" + opToken + R"(",)" +
                               carrierFields() + "}");
     }
 
@@ -278,9 +280,13 @@ struct WeChatCarrierService::State {
         std::string number;
         {
             const std::lock_guard lock(mutex);
-            const auto found = carrierTokens.take(member(verify->as_object(), "token"), now());
-            if (!found) return answer(8);
-            number = *found;
+            const auto& fields = verify->as_object();
+            const auto found = carrierTokens.take(member(fields, "token"), now());
+            // The carrier checks the pair it issued, and for the carrier that issued it.
+            if (!found || member(fields, "op_token") != found->second ||
+                member(fields, "operator") != options.simChannel)
+                return answer(8);
+            number = found->first;
         }
         auto account = accounts.store().byMobile(number);
         std::int64_t code = 0;

@@ -74,6 +74,22 @@ class WeChatCarrierSignIn : public LoginScreensBase {
         return held;
     }
 
+    // A new WeChat identity's phone step, its number typed and the code it was sent filled in.
+    std::shared_ptr<PasscodeVerifyViewController> phoneStepWithItsCode(
+        const std::shared_ptr<LoginViewController>& login) {
+        login->checkBox()->setChecked(true);
+        tapView(*login->loginButtons()[0]);
+        if (!until([&] { return stack().size() == 2; })) return nullptr;
+        const auto code =
+            std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+        if (!code) return nullptr;
+        type(*code->accountInput()->textField(), mobile);
+        tapButton(code->passCodeInput()->sendCodeButton());
+        if (!until([&] { return service->lastCode(mobile).has_value(); })) return nullptr;
+        type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+        return code;
+    }
+
     std::unique_ptr<LocalService::WeChatCarrierService> providers;
     std::shared_ptr<SceneDelegate> sceneDelegate;
 };
@@ -149,16 +165,8 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(optionsShown(login));
-    login->checkBox()->setChecked(true);
-    tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code =
-        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code = phoneStepWithItsCode(login);
     ASSERT_TRUE(code);
-    type(*code->accountInput()->textField(), mobile);
-    tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
-    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
     tapView(*code->confirmButton());
     finishFlow(*login->vm());
     ASSERT_TRUE(service->store().setBanned(existing->id, true));
@@ -177,6 +185,56 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     EXPECT_EQ(lastToast(), Foundation::localizedString("userIsBannedToast"));
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 0);
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+// What the phone step shows for each answer of the service: nothing for a code 0 (nobody is signed
+// in, the screen stays), and the code inside a readable answer over the envelope's.
+TEST_F(WeChatCarrierSignIn, ThePhoneStepShowsNothingForCodeZeroAndTheInnerCodesToast) {
+    withoutSim();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(optionsShown(login));
+    const auto code = phoneStepWithItsCode(login);
+    ASSERT_TRUE(code);
+
+    struct Row {
+        std::int64_t envelopeCode;
+        std::string bizData;
+        const char* toastKey;  // nullptr: no toast at all
+    };
+    const std::string user =
+        R"({"id":"u-9","token":"t-9","email":"","mobile_number":"139","area_code":"+86","status":0,)"
+        R"("chat":{"is_muted":0},"has_legacy_chat_history":false})";
+    const Row rows[] = {
+        {0, "null", nullptr},
+        {4, R"({"user":)" + user + R"(,"status":"s","biz_code":9})",
+         "wechatMobileVerificationWeChatBoundToast"},
+        {0, R"({"user":)" + user + R"(,"status":"s","biz_code":0})", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.envelopeCode) + " " + row.bizData);
+        server.route("POST", "/api/v0/users/oauth/wechat/mobile_verification",
+                     [row](const LocalService::Request&) {
+                         return LocalService::envelopeResponse(
+                             LocalService::envelope(0, row.envelopeCode, row.bizData), 200, "trace-9");
+                     });
+        const auto toastsBefore = toastTexts().size();
+        tapView(*code->confirmButton());
+        finishFlow(*login->vm());
+        settle();
+        if (row.toastKey) {
+            ASSERT_EQ(toastTexts().size(), toastsBefore + 1);
+            EXPECT_EQ(lastToast(), Foundation::localizedString(row.toastKey));
+        } else {
+            EXPECT_EQ(toastTexts().size(), toastsBefore) << lastToast();
+        }
+        EXPECT_EQ(stack().size(), 2u) << "the screen stays for another try";
+        const auto result = eventsNamed("login_request_result").back();
+        EXPECT_EQ(textOf(result, "login_request_type"), "wechat_mobile_verification");
+        EXPECT_EQ(integerOf(result, "is_success"), 0);
+        EXPECT_FALSE(login->vm()->isCheckingPasscode.wrappedValue());
+    }
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
 }
 
 TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
