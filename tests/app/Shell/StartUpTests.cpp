@@ -17,6 +17,7 @@
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/events/GCYManager.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/RegionManager.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
@@ -320,6 +321,31 @@ TEST_F(StartUp, TheDiagramQueuePutsTheShownConversationFirst) {
     EXPECT_EQ(first->sessionId, "shown");
     pool->finish(*first);
     EXPECT_EQ(pool->nextTask()->sessionId, "other");
+    MermaidTaskPool::setAccountSource(nullptr);
+}
+
+// Events name the conversation on the chat page as the launch hooks read it: nobody signed in and
+// the new, empty conversation give the empty text; a share preview gives its id like a normal one.
+TEST_F(StartUp, EventsNameTheConversationThatTheSignedInAccountShows) {
+    LaunchHooks::install();
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    const auto context = AccountManager::shared().login(issuedUser("events-user"));
+    ASSERT_TRUE(context);
+    const auto manager = context->sessionManager;
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue()->type, AppModels::SessionType::new_);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    manager->insertSession(std::make_shared<AppModels::Session>("chat-7", "", AppModels::SessionType::normal,
+                                                                std::nullopt, AppModels::SessionTitleType{}),
+                           true);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "chat-7");
+    const auto preview = AppModels::Session::makeSharePreview("share-3", {});
+    manager->selectSession(preview);
+    ASSERT_EQ(manager->sessionChanger().currentSession.wrappedValue(), preview);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "share-share-3");
+    manager->switchToNewSession(false, SessionManager::NewSessionTrigger::userClick);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    AccountManager::shared().logout(nullptr);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
     MermaidTaskPool::setAccountSource(nullptr);
 }
 
