@@ -147,6 +147,26 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
     ASSERT_TRUE(runMainUntil([&] { return requestsTo("/api/v0/client/settings") == 1; }));
 }
 
+// The stored settings are loaded first at start-up: with the monitoring switch stored off, the
+// real-user-monitoring client never starts, a later fetch that turns it on changes nothing, and events
+// reach the analytics client alone.
+TEST_F(StartUp, AStoredMonitoringSwitchOffKeepsEventsToAnalyticsForTheRun) {
+    applySettings(R"({"gcy_enabled":{"id":1,"value":false}})");
+    const auto stored = APPKVStorage::shared().appRemoteSettings();
+    ASSERT_TRUE(stored);
+    RemoteSettingsManager::shared().resetForTesting();  // a fresh process: nothing loaded yet
+    APPKVStorage::shared().setAppRemoteSettings(stored);
+    storeConsent();
+    EXPECT_TRUE(delegateRecordingSteps()->finishLaunching({}));
+    ASSERT_TRUE(ThirdPartySDKs::hasStarted());
+    EXPECT_FALSE(GCYManager::shared().started());
+    applySettings(R"({"gcy_enabled":{"id":1,"value":true}})", 2);
+    EXPECT_FALSE(AppSettings::gcyEnabled().value()) << "the first value read holds for the run";
+    VTEvent::send("account_delete_click");
+    EXPECT_EQ(eventsNamed("account_delete_click").size(), 1u);
+    EXPECT_TRUE(RecordedTelemetry::realUserMonitoringEntries().empty());
+}
+
 TEST_F(StartUp, WithoutConsentTheClientsWaitForARegionOutsideMainlandChina) {
     regionAnswers("GB");
     const auto delegate = delegateRecordingSteps();
