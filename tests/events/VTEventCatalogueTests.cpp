@@ -181,9 +181,13 @@ TEST_F(VTEventCatalogueTests, EverySenderSendsItsNameAndProperties) {
         {[] { VTEvent::trackAccountDeleteClick(); }, "account_delete_click", {}},
         {[] { VTEvent::trackDeleteAllChatHistoryClick(); }, "delete_all_chat_history_click", {}},
         {[] { VTEvent::trackLogoutClick(); }, "logout_click", {}},
-        {[] { VTEvent::trackAllowTrainingToggle(false); }, "allow_training_toggle", {{"target_switch_state", i(0)}}},
+        {[] { VTEvent::trackAllowTrainingToggle(false); },
+         "allow_training_toggle",
+         {{"target_switch_state", i(0)}}},
         {[] { VTEvent::trackLogoutAllSessionsClick(); }, "logout_all_sessions_click", {}},
-        {[] { VTEvent::trackLogoutAllSessionsResult(true); }, "logout_all_sessions_result", {{"is_success", i(1)}}},
+        {[] { VTEvent::trackLogoutAllSessionsResult(true); },
+         "logout_all_sessions_result",
+         {{"is_success", i(1)}}},
         {[] {
              VTEvent::trackEditInputCancel("s1", 9, P::MessageActionButtonPosition::userBubble,
                                            P::EditCancelReason::openSessionList);
