@@ -554,7 +554,8 @@ TEST_F(ProfileScreen, TheCheckForUpdatesRowAsksTheServiceAndRestsFiveSecondsAfte
     };
     const auto toastText = [] {
         const auto& window = Toast::shared().window;
-        const auto toast = window ? window->toastViewController()->toastContainerView()->toastView() : nullptr;
+        const auto toast =
+            window ? window->toastViewController()->toastContainerView()->toastView() : nullptr;
         return toast && !toast->isHidden() ? toast->contentView()->text() : std::string();
     };
     Concurrency::MainActor::setManualTime(true);
@@ -582,7 +583,8 @@ TEST_F(ProfileScreen, TheCheckForUpdatesRowAsksTheServiceAndRestsFiveSecondsAfte
     tapAlertButton(true);
     const auto root = delegate->window->rootViewController();
     const auto page = [&] {
-        return std::dynamic_pointer_cast<StoreKit::SKStoreProductViewController>(root->presentedViewController());
+        return std::dynamic_pointer_cast<StoreKit::SKStoreProductViewController>(
+            root->presentedViewController());
     };
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return page() != nullptr; }));
     EXPECT_EQ(page()->productURL(), server.baseUrl() + "/store/app/id6500000001");
