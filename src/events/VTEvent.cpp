@@ -2,6 +2,7 @@
 
 #include "src/events/GCYManager.hpp"
 #include "src/events/TelemetryClients.hpp"
+#include "src/events/VTEventSessions.hpp"
 
 namespace VTEvent {
 
@@ -95,7 +96,7 @@ void trackEditInputCancel(const std::string& sessionId, std::int64_t messageId,
 }
 
 void trackSwitchSession(const std::string& sessionId) {
-    send("switch_session", {{"chat_session_id", sessionId}});
+    trackSessionEvent("switch_session", sessionId);
 }
 
 void trackAppEnterBackground(std::int64_t duration) {

@@ -77,15 +77,7 @@ void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::P
 // "login_request_result" {login_request_type, is_success 0 or 1, time_elapsed in whole ms when given}.
 void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
                              std::optional<std::int64_t> timeElapsed = std::nullopt);
-// The calls into outside sign-in clients, the anti-fraud client and the captchas.
-enum class LoginSdkRequestType {
-    appleSignin,
-    googleSignin,
-    getDeviceId,
-    wechatSignin,
-    oneTapPreverify,
-    oneTapVerify
-};
+using LoginSdkRequestType = Properties::LoginSdkRequestType;
 // "login_sdk_request_result" {login_sdk_request_type, is_success 0 or 1, login_sdk_request_error_code
 // and time_elapsed (whole ms) when given}.
 void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,

@@ -2,32 +2,10 @@
 
 namespace VTEvent {
 
-namespace {
-
-const char* sdkTypeText(LoginSdkRequestType type) {
-    switch (type) {
-        case LoginSdkRequestType::appleSignin:
-            return "apple_signin";
-        case LoginSdkRequestType::googleSignin:
-            return "google_signin";
-        case LoginSdkRequestType::wechatSignin:
-            return "wechat_signin";
-        case LoginSdkRequestType::oneTapPreverify:
-            return "one_tap_preverify";
-        case LoginSdkRequestType::oneTapVerify:
-            return "one_tap_verify";
-        case LoginSdkRequestType::getDeviceId:
-            break;
-    }
-    return "get_device_id";
-}
-
-}  // namespace
-
 void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,
                                 std::optional<std::int64_t> errorCode,
                                 std::optional<std::int64_t> timeElapsed) {
-    PropertyMap properties{{"login_sdk_request_type", std::string(sdkTypeText(type))},
+    PropertyMap properties{{"login_sdk_request_type", Properties::text(type)},
                            {"is_success", std::int64_t{isSuccess ? 1 : 0}}};
     if (errorCode) properties.emplace("login_sdk_request_error_code", *errorCode);
     if (timeElapsed) properties.emplace("time_elapsed", *timeElapsed);

@@ -111,6 +111,18 @@ enum class EditCancelReason {
     others
 };
 enum class NewChatButtonPosition { sessionList, bottomBar, topBar };
+// The outside sign-in, device-risk and captcha clients' requests.
+enum class LoginSdkRequestType {
+    getDeviceId,
+    oneTapPreverify,
+    oneTapVerify,
+    appleSignin,
+    googleSignin,
+    wechatSignin,
+    googleOauthSignin,
+    fetchShumeiCaptcha,
+    fetchHcaptcha
+};
 
 }  // namespace VTEvent::Properties
 
@@ -251,6 +263,13 @@ template <>
 struct RawEnum<VTEvent::Properties::NewChatButtonPosition> {
     static constexpr std::string_view name = "NewChatButtonPosition";
     static constexpr std::array<std::string_view, 3> values{"session_list", "bottom_bar", "top_bar"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::LoginSdkRequestType> {
+    static constexpr std::string_view name = "LoginSdkRequestType";
+    static constexpr std::array<std::string_view, 9> values{
+        "get_device_id", "one_tap_preverify",   "one_tap_verify",       "apple_signin",  "google_signin",
+        "wechat_signin", "google_oauth_signin", "fetch_shumei_captcha", "fetch_hcaptcha"};
 };
 
 }  // namespace Foundation

@@ -21,6 +21,10 @@ void trackNewChatClick(const std::string& sessionId, std::int64_t contextLength,
                             {"new_chat_button_position", Properties::text(position)}});
 }
 
+void trackSessionEvent(const std::string& name, const std::string& sessionId) {
+    send(name, {{"chat_session_id", sessionId}});
+}
+
 void trackDatabaseCommonError(const std::string& description) {
     send("database_common_error", {{"description", description}});
 }

@@ -17,6 +17,8 @@ void trackSessionDeleteClick(const std::string& sessionId);
 // length and where the button was.
 void trackNewChatClick(const std::string& sessionId, std::int64_t contextLength,
                        Properties::NewChatButtonPosition position);
+// An event whose one property is "chat_session_id".
+void trackSessionEvent(const std::string& name, const std::string& sessionId);
 // "database_common_error": a failed database step the user was told about, with its description.
 void trackDatabaseCommonError(const std::string& description);
 

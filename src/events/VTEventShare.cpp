@@ -1,6 +1,7 @@
 #include "src/events/VTEventShare.hpp"
 
 #include "src/events/VTEvent.hpp"
+#include "src/events/VTEventSessions.hpp"
 
 namespace VTEvent {
 
@@ -89,7 +90,7 @@ void trackImageEditRotateClick(const std::string& sessionId) {
 }
 
 void trackImageEditDrag(const std::string& sessionId) {
-    send("image_edit_drag", {{"chat_session_id", sessionId}});
+    trackSessionEvent("image_edit_drag", sessionId);
 }
 
 void trackImageEditCancel(const std::string& sessionId, std::int64_t timeElapsed) {

@@ -1,6 +1,7 @@
 // Each sender of the analytics vocabulary against the recording client: the event's name and its
 // whole property map (keys and values), with the optional keys given and left out.
 #include "src/events/VTEvent.hpp"
+#include "src/events/VTEventProfile.hpp"
 #include "src/events/VTEventSessions.hpp"
 #include "src/events/VTEventShare.hpp"
 #include "src/events/VTEventStream.hpp"
@@ -173,6 +174,20 @@ TEST_F(VTEventCatalogueTests, EverySenderSendsItsNameAndProperties) {
          {{"popup_name", s("share_link_system_share")}, {"popup_dismiss_type", s("manual")}}},
         // Editing and input.
         {[] { VTEvent::trackSwitchSession(""); }, "switch_session", {{"chat_session_id", s("")}}},
+        {[] { VTEvent::trackSessionEvent("any_session_event", "s9"); },
+         "any_session_event",
+         {{"chat_session_id", s("s9")}}},
+        // Profile pages.
+        {[] { VTEvent::trackAccountDeleteClick(); }, "account_delete_click", {}},
+        {[] { VTEvent::trackDeleteAllChatHistoryClick(); }, "delete_all_chat_history_click", {}},
+        {[] { VTEvent::trackLogoutClick(); }, "logout_click", {}},
+        {[] { VTEvent::trackAllowTrainingToggle(false); },
+         "allow_training_toggle",
+         {{"target_switch_state", i(0)}}},
+        {[] { VTEvent::trackLogoutAllSessionsClick(); }, "logout_all_sessions_click", {}},
+        {[] { VTEvent::trackLogoutAllSessionsResult(true); },
+         "logout_all_sessions_result",
+         {{"is_success", i(1)}}},
         {[] {
              VTEvent::trackEditInputCancel("s1", 9, P::MessageActionButtonPosition::userBubble,
                                            P::EditCancelReason::openSessionList);

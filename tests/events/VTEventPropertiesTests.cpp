@@ -38,6 +38,13 @@ TEST(VTEventProperties, FurtherSetsAreInOrder) {
     EXPECT_EQ(Foundation::RawEnum<SearchToggleReason>::values.size(), 10u);
     EXPECT_EQ(toRaw(SearchToggleReason::sharePreviewFailed), "share_preview_failed");
     EXPECT_EQ(toRaw(SearchToggleReason::scheme), "scheme");
+    // The outside clients' requests, including those no flow sends yet.
+    const std::array<std::string_view, 9> sdkRequests{
+        "get_device_id", "one_tap_preverify",   "one_tap_verify",       "apple_signin",  "google_signin",
+        "wechat_signin", "google_oauth_signin", "fetch_shumei_captcha", "fetch_hcaptcha"};
+    EXPECT_EQ(Foundation::RawEnum<LoginSdkRequestType>::values, sdkRequests);
+    EXPECT_EQ(toRaw(LoginSdkRequestType::getDeviceId), "get_device_id");
+    EXPECT_EQ(fromRaw<LoginSdkRequestType>("fetch_hcaptcha"), LoginSdkRequestType::fetchHcaptcha);
 }
 
 TEST(VTEventProperties, RequestErrorKindNames) {

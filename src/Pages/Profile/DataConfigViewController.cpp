@@ -15,6 +15,7 @@
 #include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/events/VTEvent.hpp"
+#include "src/events/VTEventProfile.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 
@@ -138,7 +139,7 @@ std::shared_ptr<UIKit::UITableViewCell> DataConfigViewController::makeCell(UIKit
 }
 
 void DataConfigViewController::updateTrainAllowed(bool allowed) {
-    VTEvent::send("allow_training_toggle", {{"target_switch_state", std::int64_t{allowed ? 1 : 0}}});
+    VTEvent::trackAllowTrainingToggle(allowed);
     const auto previous = trainAllowed_;
     trainAllowed_.reset();
     reconfigure(Item::train);
@@ -181,7 +182,7 @@ void DataConfigViewController::showDeleteAllChatsAlert() {
     config.onOk = [weak]() -> Concurrency::Task<void> {
         const auto screen = weak.lock();
         if (!screen || !screen->context_ || !screen->context_->sessionManager) co_return;
-        VTEvent::send("delete_all_chat_history_click");
+        VTEvent::trackDeleteAllChatHistoryClick();
         screen->deletingAllChats_ = true;
         screen->reconfigure(Item::deleteChat);
         Concurrency::spawnOnMainActor(

@@ -26,6 +26,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
 #include "src/events/VTEvent.hpp"
+#include "src/events/VTEventProfile.hpp"
 #include "src/foundation/BundleVersions.hpp"
 #include "src/Views/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/TapGesture.hpp"
@@ -415,7 +416,7 @@ void ProfileViewController::showLogoutAlert() {
         if (!screen || screen->isLoggingOut_) co_return;
         screen->isLoggingOut_ = true;
         screen->reconfigure(Item::logout);
-        VTEvent::send("logout_click");
+        VTEvent::trackLogoutClick();
         const auto current = AccountManager::shared().accountContext().wrappedValue();
         if (current && current->api) {
             // The service's session ends in the background; the local sign-out does not wait for it.

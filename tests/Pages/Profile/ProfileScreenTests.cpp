@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/storekit/SKStoreProductViewController.hpp"
 #include "platform/storage/Database.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
@@ -52,6 +53,9 @@
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
+#include "src/Views/UIKit/VTToastView.hpp"
+#include "src/Views/UIKit/VTToastViewController.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
@@ -70,6 +74,7 @@
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/SignInService.hpp"
+#include "tools/local-service/UpdateService.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
 
 #include <filesystem>
@@ -527,6 +532,67 @@ TEST_F(ProfileScreen, TheAboutRowListsThePolicyPages) {
         page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-terms-of-use.html");
+}
+
+// The about section's check-for-updates row asks the service through the guest client: nothing new
+// is the up-to-date toast; taps during a check and for five seconds after it start nothing; an offer
+// is the alert, whose update button shows the store page from the root, over the sheet it closes.
+TEST_F(ProfileScreen, TheCheckForUpdatesRowAsksTheServiceAndRestsFiveSecondsAfterwards) {
+    auto& settings = Foundation::Settings::shared();
+    settings.set(StoreKit::SKStoreProductViewController::productPageURLSetting,
+                 server.baseUrl() + "/store/app/id");
+    settings.set(AppStoreManager::productIdSetting, "6500000001");
+    LocalService::installStorePages(server, {.pages = {{"6500000001", "Vantorel"}}});
+    LocalService::installUpdateRoutes(server, {.latestVersion = "0.1.0"});
+    UIKit::UIApplication::shared().connectedScenes.push_back(scene);  // as the application's start does
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto asked = [&] {
+        std::size_t count = 0;
+        for (const auto& r : server.requestsTo("/api/v0/check_client_update"))
+            count += r.query == "scenario=check_update" ? 1 : 0;
+        return count;
+    };
+    const auto toastText = [] {
+        const auto& window = Toast::shared().window;
+        const auto toast =
+            window ? window->toastViewController()->toastContainerView()->toastView() : nullptr;
+        return toast && !toast->isHidden() ? toast->contentView()->text() : std::string();
+    };
+    Concurrency::MainActor::setManualTime(true);
+    tap(*row(Item::aboutCheckUpdate));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !toastText().empty(); }));
+    EXPECT_EQ(toastText(), Foundation::localizedString("profileCheckForUpdatesNewest"));
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_TRUE(AlertManager::shared().alertViewControllerStack().empty());
+
+    // An offer now, but the row rests: a tap within five seconds of the check's end asks nothing.
+    LocalService::installUpdateRoutes(server, {.latestVersion = "0.2.0"});
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(4900));
+    tap(*row(Item::aboutCheckUpdate));
+    EXPECT_EQ(asked(), 1u);
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(200));
+    tap(*row(Item::aboutCheckUpdate));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AlertManager::shared().alertViewControllerStack().empty(); }));
+    EXPECT_EQ(asked(), 2u);
+    settle();
+    const auto alert = AlertManager::shared().alertViewControllerStack().back().vc;
+    EXPECT_EQ(alert->modalView()->titleLb()->rawText(), "Version 0.2.0");
+    ASSERT_EQ(eventsNamed("update_window_show").size(), 1u);
+
+    tapAlertButton(true);
+    const auto root = delegate->window->rootViewController();
+    const auto page = [&] {
+        return std::dynamic_pointer_cast<StoreKit::SKStoreProductViewController>(
+            root->presentedViewController());
+    };
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return page() != nullptr; }));
+    EXPECT_EQ(page()->productURL(), server.baseUrl() + "/store/app/id6500000001");
+    EXPECT_FALSE(presentedSheet()) << "the sheet was dismissed first";
+    EXPECT_TRUE(AlertManager::shared().alertViewControllerStack().empty());
+    Concurrency::MainActor::setManualTime(false);
+    settings.set(StoreKit::SKStoreProductViewController::productPageURLSetting, std::nullopt);
+    settings.set(AppStoreManager::productIdSetting, std::nullopt);
 }
 
 TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {

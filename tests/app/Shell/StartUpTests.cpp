@@ -17,6 +17,7 @@
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/events/GCYManager.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/RegionManager.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
@@ -144,6 +145,26 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
               Foundation::Settings::shared().string(ThirdPartySDKs::SettingKey::monitoringAppId, ""));
     // The remote settings started with the clients: the first fetch follows.
     ASSERT_TRUE(runMainUntil([&] { return requestsTo("/api/v0/client/settings") == 1; }));
+}
+
+// The stored settings are loaded first at start-up: with the monitoring switch stored off, the
+// real-user-monitoring client never starts, a later fetch that turns it on changes nothing, and events
+// reach the analytics client alone.
+TEST_F(StartUp, AStoredMonitoringSwitchOffKeepsEventsToAnalyticsForTheRun) {
+    applySettings(R"({"gcy_enabled":{"id":1,"value":false}})");
+    const auto stored = APPKVStorage::shared().appRemoteSettings();
+    ASSERT_TRUE(stored);
+    RemoteSettingsManager::shared().resetForTesting();  // a fresh process: nothing loaded yet
+    APPKVStorage::shared().setAppRemoteSettings(stored);
+    storeConsent();
+    EXPECT_TRUE(delegateRecordingSteps()->finishLaunching({}));
+    ASSERT_TRUE(ThirdPartySDKs::hasStarted());
+    EXPECT_FALSE(GCYManager::shared().started());
+    applySettings(R"({"gcy_enabled":{"id":1,"value":true}})", 2);
+    EXPECT_FALSE(AppSettings::gcyEnabled().value()) << "the first value read holds for the run";
+    VTEvent::send("account_delete_click");
+    EXPECT_EQ(eventsNamed("account_delete_click").size(), 1u);
+    EXPECT_TRUE(RecordedTelemetry::realUserMonitoringEntries().empty());
 }
 
 TEST_F(StartUp, WithoutConsentTheClientsWaitForARegionOutsideMainlandChina) {
@@ -320,6 +341,31 @@ TEST_F(StartUp, TheDiagramQueuePutsTheShownConversationFirst) {
     EXPECT_EQ(first->sessionId, "shown");
     pool->finish(*first);
     EXPECT_EQ(pool->nextTask()->sessionId, "other");
+    MermaidTaskPool::setAccountSource(nullptr);
+}
+
+// Events name the conversation on the chat page as the launch hooks read it: nobody signed in and
+// the new, empty conversation give the empty text; a share preview gives its id like a normal one.
+TEST_F(StartUp, EventsNameTheConversationThatTheSignedInAccountShows) {
+    LaunchHooks::install();
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    const auto context = AccountManager::shared().login(issuedUser("events-user"));
+    ASSERT_TRUE(context);
+    const auto manager = context->sessionManager;
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue()->type, AppModels::SessionType::new_);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    manager->insertSession(std::make_shared<AppModels::Session>("chat-7", "", AppModels::SessionType::normal,
+                                                                std::nullopt, AppModels::SessionTitleType{}),
+                           true);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "chat-7");
+    const auto preview = AppModels::Session::makeSharePreview("share-3", {});
+    manager->selectSession(preview);
+    ASSERT_EQ(manager->sessionChanger().currentSession.wrappedValue(), preview);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "share-share-3");
+    manager->switchToNewSession(false, SessionManager::NewSessionTrigger::userClick);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
+    AccountManager::shared().logout(nullptr);
+    EXPECT_EQ(VTEvent::currentChatSessionId(), "");
     MermaidTaskPool::setAccountSource(nullptr);
 }
 

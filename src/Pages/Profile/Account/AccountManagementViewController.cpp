@@ -18,6 +18,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/events/VTEvent.hpp"
+#include "src/events/VTEventProfile.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
@@ -186,7 +187,7 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
 
 void AccountManagementViewController::showLogoutAllSessionsAlert() {
     if (logoutAllAlertDismissable_) return;
-    VTEvent::send("logout_all_sessions_click");
+    VTEvent::trackLogoutAllSessionsClick();
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("logoutAllSessionsTitle");
@@ -215,7 +216,7 @@ void AccountManagementViewController::logoutAllSessions() {
         [self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
             const auto response = co_await api->usersLogoutAllSessions();
             // Any answer of the service ends the sessions here; only a failed request keeps the user.
-            VTEvent::send("logout_all_sessions_result", {{"is_success", std::int64_t{response ? 1 : 0}}});
+            VTEvent::trackLogoutAllSessionsResult(response.has_value());
             if (response) {
                 AccountManager::shared().logout(self->context_.get());
             } else {
@@ -253,7 +254,7 @@ void AccountManagementViewController::showDeleteAccountAlert() {
         if (!screen || screen->deletingAccount_) co_return;
         VTEvent::trackLoginButtonClick(VTEvent::Properties::LoginButtonName::confirm,
                                        VTEvent::Properties::PageName::accountDeletion);
-        VTEvent::send("account_delete_click");
+        VTEvent::trackAccountDeleteClick();
         screen->deletingAccount_ = true;
         screen->reconfigure(Item::deleteAccount);
         Concurrency::spawnOnMainActor(
