@@ -8,7 +8,6 @@
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/events/VTEvent.hpp"
-#include "src/foundation/LocalizedFormat.hpp"
 #include "src/models/AppModels/User.hpp"
 #include "src/network/GuestApi.hpp"
 #include "src/network/ToastSink.hpp"
@@ -214,12 +213,9 @@ Concurrency::Task<void> LoginViewModel::wechatMobileFlow(std::shared_ptr<Flow> f
         flow->success = true;
         didLogin(signedIn->user);
     } else if (const auto* failed = std::get_if<Verification::ErrorCode>(&result->value)) {
+        // 0, 1000 and 1001 have no toast of their own: the screen stays for another try.
         const auto code = failed->code.rawValue;
-        // Code 0 signs nobody in: it is told as a failure, not passed over in silence.
-        if (code == 0)
-            ToastSink::showText(LocalizedFormat::bindWechatFallbackToast(code), std::nullopt);
-        else if (code != 1000 && code != 1001)
-            failed->code.showToast();
+        if (code != 0 && code != 1000 && code != 1001) failed->code.showToast();
     } else if (const auto* unexpected = std::get_if<Verification::UnexpectedCode>(&result->value)) {
         UnexpectedBizCodeToast::schedule(unexpected->error);
     }

@@ -16,6 +16,7 @@
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
 
 namespace WeChatCarrierSignInTests {
@@ -177,6 +178,62 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     EXPECT_EQ(lastToast(), Foundation::localizedString("userIsBannedToast"));
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 0);
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+TEST_F(WeChatCarrierSignIn, ThePhoneStepsPlainRefusalShowsNothingAndTheScreenStays) {
+    withoutSim();
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(optionsShown(login));
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
+    const auto code =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    ASSERT_TRUE(code);
+    type(*code->accountInput()->textField(), mobile);
+    tapButton(code->passCodeInput()->sendCodeButton());
+    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+
+    const std::string user =
+        R"({"id":"u-1","token":"t-1","email":"","mobile_number":"13800138000","area_code":"+86","status":0,)"
+        R"("id_profiles":[],"chat":{"is_muted":0}})";
+    struct Case {
+        const char* name;
+        std::int64_t envelopeCode;
+        std::string bizData;
+        std::optional<std::string> toast;
+    };
+    const std::vector<Case> cases{
+        {"code 0 inside a readable answer", 0, R"({"user":)" + user + R"(,"status":"ok","biz_code":0})",
+         std::nullopt},
+        {"code 0 of the envelope, nothing readable", 0, "null", std::nullopt},
+        {"a wrong code, for contrast", 4, "null", Foundation::localizedString("authPassCodeErrorToast")},
+    };
+    for (const auto& [name, envelopeCode, bizData, toast] : cases) {
+        SCOPED_TRACE(name);
+        server.route("POST", "/api/v0/users/oauth/wechat/mobile_verification",
+                     [envelopeCode, bizData](const LocalService::Request&) {
+                         return LocalService::envelopeResponse(LocalService::envelope(0, envelopeCode, bizData));
+                     });
+        const auto shown = toastTexts().size();
+        tapView(*code->confirmButton());
+        finishFlow(*login->vm());
+        settle();
+        const auto texts = toastTexts();
+        if (toast) {
+            ASSERT_EQ(texts.size(), shown + 1);
+            EXPECT_EQ(texts.back(), *toast);
+        } else {
+            EXPECT_EQ(texts.size(), shown) << texts.back();
+        }
+        EXPECT_EQ(stack().size(), 2u) << "the screen stays for another try";
+        const auto result = eventsNamed("login_request_result").back();
+        EXPECT_EQ(textOf(result, "login_request_type"), "wechat_mobile_verification");
+        EXPECT_EQ(integerOf(result, "is_success"), 0);
+        EXPECT_FALSE(login->vm()->isCheckingPasscode.wrappedValue());
+    }
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
 }
 
 TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
