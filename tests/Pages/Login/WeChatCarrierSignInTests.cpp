@@ -76,6 +76,23 @@ class WeChatCarrierSignIn : public LoginScreensBase {
         return held;
     }
 
+    // Through the login screen's WeChat button to a new identity's phone step, with the number's code
+    // asked for and typed in; null when the screen does not get there.
+    std::shared_ptr<PasscodeVerifyViewController> phoneStepWithCodeTyped(
+        const std::shared_ptr<LoginViewController>& login) {
+        if (!optionsShown(login)) return nullptr;
+        login->checkBox()->setChecked(true);
+        tapView(*login->loginButtons()[0]);
+        if (!until([&] { return stack().size() == 2; })) return nullptr;
+        auto code = std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+        if (!code) return nullptr;
+        type(*code->accountInput()->textField(), mobile);
+        tapButton(code->passCodeInput()->sendCodeButton());
+        if (!until([&] { return service->lastCode(mobile).has_value(); })) return nullptr;
+        type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+        return code;
+    }
+
     std::unique_ptr<LocalService::WeChatCarrierService> providers;
     std::shared_ptr<SceneDelegate> sceneDelegate;
 };
@@ -150,17 +167,8 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     ASSERT_TRUE(existing);
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
-    ASSERT_TRUE(optionsShown(login));
-    login->checkBox()->setChecked(true);
-    tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code =
-        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code = phoneStepWithCodeTyped(login);
     ASSERT_TRUE(code);
-    type(*code->accountInput()->textField(), mobile);
-    tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
-    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
     tapView(*code->confirmButton());
     finishFlow(*login->vm());
     ASSERT_TRUE(service->store().setBanned(existing->id, true));
@@ -184,17 +192,8 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
 TEST_F(WeChatCarrierSignIn, ThePhoneStepsPlainRefusalShowsNothingAndTheScreenStays) {
     withoutSim();
     const auto login = showLogin(RegionManager::Region::CN);
-    ASSERT_TRUE(optionsShown(login));
-    login->checkBox()->setChecked(true);
-    tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code =
-        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code = phoneStepWithCodeTyped(login);
     ASSERT_TRUE(code);
-    type(*code->accountInput()->textField(), mobile);
-    tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
-    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
 
     const std::string user =
         R"({"id":"u-1","token":"t-1","email":"","mobile_number":"13800138000","area_code":"+86","status":0,)"
@@ -268,6 +267,7 @@ TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert
 }
 
 TEST_F(WeChatCarrierSignIn, EachOneTapAnswerOfTheServiceHasItsOutcome) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
     ASSERT_TRUE(login->oneTapLoginInfo());
