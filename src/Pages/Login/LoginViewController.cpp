@@ -417,7 +417,7 @@ void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse&
     const std::weak_ptr<LoginViewController> weak =
         std::static_pointer_cast<LoginViewController>(shared_from_this());
     button->setOnTap([weak] {
-        if (const auto self = weak.lock()) self->vm()->loginWithOneTap();
+        if (const auto self = weak.lock()) self->vm()->oneTapLogin();
     });
 
     const auto centredText = [](UIKit::UIColor colour) {

@@ -113,7 +113,7 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     Concurrency::Task<std::optional<VTCarrierLogin::PreloginResponse>> preloginIfEnabled(
         RegionManager::Region region);
     // The one-tap button: the terms alert, then the carrier's token exchanged for the user.
-    void loginWithOneTap();
+    void oneTapLogin();
     // The WeChat button: the agreement, then an authorization request to WeChat.
     void loginWithWechat(RegionManager::Region region);
     // WeChat's answer (sentAt: when the request went out, monotonic seconds).

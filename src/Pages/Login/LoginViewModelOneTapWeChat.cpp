@@ -43,7 +43,7 @@ Concurrency::Task<std::optional<VTCarrierLogin::PreloginResponse>> LoginViewMode
     co_return *result;
 }
 
-void LoginViewModel::loginWithOneTap() {
+void LoginViewModel::oneTapLogin() {
     if (isLogining || isOneTapLogingin.wrappedValue()) return;
     const auto screen = loginScreen(delegate);
     if (!screen) return;

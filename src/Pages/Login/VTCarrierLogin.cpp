@@ -1,5 +1,6 @@
 #include "src/Pages/Login/VTCarrierLogin.hpp"
 
+#include "platform/combine/Values.hpp"
 #include "platform/concurrency/CheckedContinuation.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Locale.hpp"
@@ -142,7 +143,21 @@ void VTCarrierLogin::resetSharedForTesting() {
     sharedEnvironmentSlot().reset();
 }
 
-VTCarrierLogin::VTCarrierLogin(Environment environment) : environment_(std::move(environment)) {}
+VTCarrierLogin::VTCarrierLogin(Environment environment) : environment_(std::move(environment)) {
+    using Outcome = std::expected<void, VerifyError>;
+    setupTask = Concurrency::spawnOnMainActor([published = setupOver]() -> Concurrency::Task<Outcome> {
+        auto values = Combine::values(published.publisher());
+        for (;;) {
+            const auto next = co_await values.next();
+            if (!next) break;
+            if (!*next) co_return std::unexpected(next->error());
+            if (**next) co_return Outcome{};
+        }
+        co_return std::unexpected(VerifyError{VerifyError::NotCN{}});
+    });
+}
+
+VTCarrierLogin::~VTCarrierLogin() { setupOver.projectedValue().sendFinished(); }
 
 Concurrency::Task<void> VTCarrierLogin::setUp() {
     Concurrency::MainActor::assertIsolated();
@@ -159,23 +174,6 @@ Concurrency::Task<void> VTCarrierLogin::setUp() {
     client->setPrivacyAgreed(true);
     client->setPrefetchTimeout(4.0);
     setupOver.setWrappedValue(SetupState(true));
-}
-
-Concurrency::Task<std::expected<void, VTCarrierLogin::VerifyError>> VTCarrierLogin::waitForSetup() {
-    const auto current = VT_CO_TRY(setupOver.wrappedValue());
-    if (current) co_return std::expected<void, VerifyError>{};
-    // Every waiter is released by the one change of the state.
-    auto subscription = std::make_shared<std::optional<Combine::AnyCancellable>>();
-    auto body = [this, subscription](Concurrency::CheckedContinuation<SetupState> continuation) {
-        *subscription = setupOver.publisher().sink([continuation](const SetupState& state) {
-            if (!state || *state) continuation.resume(state);
-        });
-    };
-    const auto state = co_await Concurrency::withCheckedContinuation<SetupState>("VTCarrierLogin.setupTask",
-                                                                                 std::move(body));
-    subscription->reset();
-    VT_CO_TRY(state);
-    co_return std::expected<void, VerifyError>{};
 }
 
 Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
@@ -211,8 +209,8 @@ std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> VTC
 Concurrency::Task<std::expected<std::string, VTCarrierLogin::VerifyError>> VTCarrierLogin::answerOf(
     std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start) {
     const auto keep = weak_from_this().lock();
-    auto wait = waitForSetup();
-    auto ready = co_await std::move(wait);
+    // Requests made before the set-up wait; later ones find its outcome at once.
+    auto ready = co_await setupTask.value();
     VT_CO_TRY(std::move(ready));
     auto call = baseCall(std::move(start));
     const auto [result, error] = co_await std::move(call);

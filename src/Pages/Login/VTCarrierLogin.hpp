@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/combine/AnyCancellable.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
@@ -82,8 +81,15 @@ class VTCarrierLogin : public std::enable_shared_from_this<VTCarrierLogin> {
     static void resetSharedForTesting();
 
     explicit VTCarrierLogin(Environment environment);
+    // Ends the set-up state's values: requests still waiting fail with notCN.
+    ~VTCarrierLogin();
+    VTCarrierLogin(const VTCarrierLogin&) = delete;
+    VTCarrierLogin& operator=(const VTCarrierLogin&) = delete;
 
     CurrentValuePublished<SetupState> setupOver{SetupState(false)};
+    // Follows setupOver from the start: ends when the client is set up, fails with the refusal, or
+    // with notCN when the values end first. Every request waits for it.
+    Concurrency::TaskHandle<std::expected<void, VerifyError>> setupTask;
 
     // Once, after the privacy terms: waits for the region, then sets the client up or refuses.
     Concurrency::Task<void> setUp();
@@ -94,8 +100,6 @@ class VTCarrierLogin : public std::enable_shared_from_this<VTCarrierLogin> {
     static std::expected<GetTokenResponse, VerifyError> decodeGetToken(const std::string& json);
 
   private:
-    // The set-up's outcome, once there is one: true, or the error.
-    Concurrency::Task<std::expected<void, VerifyError>> waitForSetup();
     // The client request's answer, brought back to the main actor.
     Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
     baseCall(std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);

@@ -15,7 +15,9 @@
 #include "src/Views/UIKit/AutoStackLayout.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
 
 namespace WeChatCarrierSignInTests {
@@ -210,6 +212,7 @@ TEST_F(WeChatCarrierSignIn, ThePhoneStepShowsNothingForCodeZeroAndTheInnerCodesT
         {4, R"({"user":)" + user + R"(,"status":"s","biz_code":9})",
          "wechatMobileVerificationWeChatBoundToast"},
         {0, R"({"user":)" + user + R"(,"status":"s","biz_code":0})", nullptr},
+        {4, "null", "authPassCodeErrorToast"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.envelopeCode) + " " + row.bizData);
@@ -265,6 +268,60 @@ TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_one_tap");
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
     EXPECT_FALSE(login->vm()->isOneTapLogingin.wrappedValue());
+}
+
+TEST_F(WeChatCarrierSignIn, EachOneTapAnswerOfTheServiceHasItsOutcome) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    ASSERT_TRUE(login->oneTapLoginInfo());
+    const auto account = service->store().byMobile(mobile);
+    ASSERT_TRUE(account);
+    // The user of a real session, as the service's own one-tap answer carries it.
+    const auto record = service->openSessionRecord(*account);
+    ASSERT_TRUE(record);
+    const std::string user = R"({"code":0,"msg":"","user":)" + *record + "}";
+    struct Case {
+        const char* name;
+        std::int64_t code;
+        std::string bizData;
+        std::string toast;  // empty: signed in
+    };
+    const std::vector<Case> cases{
+        {"a known refusal", 8, "null", Foundation::localizedString("oneClickLoginErrorToast")},
+        {"a code the endpoint does not know", 2, "null", LocalizedFormat::loginFallbackToast(2)},
+        {"success without the user", 0, R"({"code":0,"msg":""})", ""},
+        {"code 1 signs in like 0", 1, user, ""},
+    };
+    for (const auto& [name, code, bizData, toast] : cases) {
+        SCOPED_TRACE(name);
+        server.route("POST", "/api/v0/users/one_tap_login", [code, bizData](const LocalService::Request&) {
+            return LocalService::envelopeResponse(LocalService::envelope(0, code, bizData));
+        });
+        const auto shown = toastTexts().size();
+        const auto results = eventsNamed("login_request_result").size();
+        tapView(*login->loginButtons()[0]);
+        agreeInAlert();
+        ASSERT_TRUE(until([&] {
+            return eventsNamed("login_request_result").size() == results + 1 &&
+                   !login->vm()->isOneTapLogingin.wrappedValue();
+        }));
+        const bool signedIn = AccountManager::shared().accountContext().wrappedValue() != nullptr;
+        EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), signedIn ? 1 : 0);
+        EXPECT_FALSE(login->vm()->isLogining);
+        if (std::string(name) == "success without the user") {
+            // The decoding error's own toast.
+            EXPECT_FALSE(signedIn);
+            EXPECT_EQ(toastTexts().size(), shown + 1);
+        } else if (toast.empty()) {
+            EXPECT_TRUE(signedIn);
+            EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+        } else {
+            EXPECT_FALSE(signedIn);
+            ASSERT_EQ(toastTexts().size(), shown + 1);
+            EXPECT_EQ(lastToast(), toast);
+        }
+    }
 }
 
 TEST_F(WeChatCarrierSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {

@@ -228,6 +228,47 @@ TEST_F(StartUp, TheCarrierLoginIsSetUpOnlyInMainlandChinaOnceTheRegionIsKnown) {
     }
 }
 
+TEST_F(StartUp, CarrierRequestsMadeBeforeTheTermsAreAcceptedWaitForTheSetUp) {
+    // The login screen asks for the SIM's number as soon as it shows, before the person has
+    // accepted the terms that let the launch set the carrier client up.
+    for (const auto& [region, code] : {std::pair{"CN", 2}, std::pair{"GB", 3}}) {
+        SCOPED_TRACE(region);
+        ThirdPartySDKs::resetForTesting();
+        RegionManager::resetSharedForTesting();
+        VTCarrierLogin::resetSharedForTesting();
+        APPKVStorage::shared().setPrivacyAgree(false);
+        carrier->calls = 0;
+        regionAnswers(region);
+        delegateRecordingSteps()->finishLaunching({});
+        std::vector<int> codes;
+        const auto ask = [&codes](auto request) {
+            return Concurrency::spawnOnMainActor([&codes, request]() -> Concurrency::Task<void> {
+                auto call = request();
+                const auto result = co_await std::move(call);
+                codes.push_back(result ? 0 : result.error().code());
+            });
+        };
+        const auto prelogin = ask([] { return VTCarrierLogin::shared().prelogin(); });
+        const auto token = ask([] { return VTCarrierLogin::shared().getToken(); });
+        const bool mainland = region == std::string("CN");
+        ASSERT_TRUE(runMainUntil([&] { return RegionManager::shared().region.wrappedValue().has_value(); }));
+        if (mainland) {
+            Concurrency::MainActor::runFor(std::chrono::milliseconds(200));
+            EXPECT_TRUE(codes.empty()) << "both wait for the set-up";
+            EXPECT_EQ(carrier->calls, 0);
+            APPKVStorage::shared().setPrivacyAgree(true);
+            APPKVStorage::shared().enableDataCollectionIfAgreed();
+        }
+        // Outside mainland China the set-up runs without the terms, and refuses.
+        ASSERT_TRUE(Concurrency::runUntilFinished(prelogin));
+        ASSERT_TRUE(Concurrency::runUntilFinished(token));
+        // In mainland China both reach the client, whose empty answer is a data error; elsewhere
+        // both are refused without it.
+        EXPECT_EQ(codes, (std::vector<int>{code, code}));
+        EXPECT_EQ(carrier->calls, mainland ? 1 : 0);
+    }
+}
+
 TEST_F(StartUp, LifecycleReportsMeasureWholeSecondsBetweenTransitions) {
     auto clock = std::make_shared<std::uint64_t>(5'000'000'000ULL);
     AppDelegate::Environment environment;
