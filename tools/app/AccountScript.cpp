@@ -208,6 +208,15 @@ class Road {
         return ChatScript::waitFor("the chat screen",
                                    [&] { return ChatScript::chatScreen(scene) != nullptr; });
     }
+    // The chat screen's sidebar opened with its button.
+    Failure openSidebar(SceneDelegate& scene) {
+        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
+            ChatScript::chatScreen(scene)->main()->topBarView().get());
+        if (!bar) return "the chat screen has no top bar";
+        if (auto failed = hand.tap(*bar->leftButton(), "the sidebar button")) return failed;
+        return ChatScript::waitFor("the sidebar",
+                                   [&] { return ChatScript::chatScreen(scene)->isSiderOpen(); });
+    }
     // A tap on a text, then what it brings up.
     Failure tapThenSee(const std::string& text, const std::string& next) {
         if (auto failed = hand.tapText(text)) return failed;
@@ -317,14 +326,7 @@ bool logOut(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const
             const std::string& suffix) {
     return run.step("sidebar" + suffix,
                     [&]() -> Failure {
-                        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
-                            ChatScript::chatScreen(scene)->main()->topBarView().get());
-                        if (!bar) return "the chat screen has no top bar";
-                        if (auto failed = road.hand.tap(*bar->leftButton(), "the sidebar button"))
-                            return failed;
-                        if (auto failed = ChatScript::waitFor(
-                                "the sidebar", [&] { return ChatScript::chatScreen(scene)->isSiderOpen(); }))
-                            return failed;
+                        if (auto failed = road.openSidebar(scene)) return failed;
                         if (auto failed = road.waitToShow(account)) return failed;
                         return road.waitToShow("New chat");
                     },
@@ -371,11 +373,7 @@ bool accountPage(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, 
                  const std::string& suffix) {
     return run.step("profile" + suffix,
                     [&]() -> Failure {
-                        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
-                            ChatScript::chatScreen(scene)->main()->topBarView().get());
-                        if (!bar) return "the chat screen has no top bar";
-                        if (auto failed = road.hand.tap(*bar->leftButton(), "the sidebar button"))
-                            return failed;
+                        if (auto failed = road.openSidebar(scene)) return failed;
                         if (auto failed = road.waitToShow(account)) return failed;
                         return road.tapThenSee(account, "Appearance");
                     },
