@@ -670,6 +670,7 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
               const std::string& sessionId, const std::string& prompt) {
     const Screen s(scene);
     StepRunner run(windows, options.folder, options.firstStep);
+    ChatScript::Hand hand(windows);
     std::shared_ptr<AppModels::Session> listed;
     const auto findListed = [&] {
         for (const auto& session : AccountManager::shared()
@@ -708,7 +709,44 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
         // The appearance chosen before is the one the app starts in.
         const auto answer = s.lastShown(MessageRole::assistant);
         return s.reveal(answer, [&] { return s.formula(answer); }, "the answer's formula");
-    }, {formulaInDarkInk(s)});
+    }, {formulaInDarkInk(s)}) && run.step("reopened-settings", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (auto failed = hand.tapText(s.chat().side()->footer()->nameLabel()->text())) return failed;
+        return s.waitFor("the settings",
+                         [&] { return ChatScript::shownText(windows, "Data controls") != nullptr; });
+    }, {ChatScript::showsText("Voice input language")}) && run.step("speech-languages", [&]() -> Failure {
+        if (auto failed = hand.tapText("Same as app language")) return failed;
+        return s.waitFor("the speech languages", [&] {
+            return ChatScript::shownTexts(windows, "English", true).size() >= 1 &&
+                   ChatScript::shownText(windows, "Voice input language", true) == nullptr;
+        });
+    }) && run.step("speech-language", [&]() -> Failure {
+        if (auto failed = hand.tapText("English")) return failed;
+        return s.waitFor("the row to read the language", [&] {
+            return ChatScript::shownText(windows, "Same as app language") == nullptr &&
+                   ChatScript::shownText(windows, "Voice input language", true) != nullptr;
+        });
+    }, {ChatScript::showsText("English")}) && run.step("data-controls", [&]() -> Failure {
+        if (auto failed = hand.tapText("Data controls")) return failed;
+        return s.waitFor("the data controls",
+                         [&] { return ChatScript::shownText(windows, "Delete all chats", true) != nullptr; });
+    }) && run.step("delete-all-asked", [&]() -> Failure {
+        if (auto failed = hand.tapText("Delete all chats")) return failed;
+        return s.waitFor("the alert", [&] {
+            return ChatScript::shownText(windows, "Delete all chats?", true) != nullptr;
+        });
+    }, {ChatScript::showsText("All chats will be deleted. This cannot be undone.")}) &&
+        run.step("deleted-all", [&]() -> Failure {
+        if (auto failed = hand.tapText("Delete all")) return failed;
+        // The open conversation goes with the others: the chat screen behind the sheet is a new chat.
+        const auto& sessions = *AccountManager::shared().accountContext().wrappedValue()->sessionManager;
+        return s.waitFor("every chat to go", [&] {
+            return s.session()->type == AppModels::SessionType::new_ &&
+                   s.list().displayedMessages().empty() && sessions.sourcedSessionList().data.empty();
+        });
+    }, {ChatScript::lacksText("Delete all chats?")});
     return passed ? 0 : 1;
 }
 
