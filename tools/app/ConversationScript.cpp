@@ -316,6 +316,16 @@ const std::string secondPrompt = "And on a rainy day?";
 const std::string editedPrompt = "And on a sunny day?";
 const std::string otherChatPrompt = "Pack list for a day hike";
 
+// The settings opened as a person opens them: the sidebar, then its account row.
+Failure openSettings(const Screen& s, ChatScript::Hand& hand, const UIKit::UIWindowScene& windows) {
+    if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+    if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+    ChatScript::settle(600ms);
+    if (auto failed = hand.tapText(s.chat().side()->footer()->nameLabel()->text())) return failed;
+    return s.waitFor("the settings",
+                     [&] { return ChatScript::shownText(windows, "Data controls") != nullptr; });
+}
+
 // A formula is drawn in the text colour of the appearance shown: in dark, light ink on the dark
 // page. The last answer shown holds it.
 ChatScript::Check formulaInDarkInk(const Screen& s) {
@@ -618,12 +628,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
         if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
         return std::nullopt;
     }) && run.step("settings", [&]() -> Failure {
-        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
-        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
-        ChatScript::settle(600ms);
-        if (auto failed = hand.tapText(s.chat().side()->footer()->nameLabel()->text())) return failed;
-        return s.waitFor("the settings",
-                         [&] { return ChatScript::shownText(windows, "Appearance") != nullptr; });
+        return openSettings(s, hand, windows);
     }, {ChatScript::showsText("Settings")}) && run.step("appearance-menu", [&]() -> Failure {
         if (auto failed = hand.tapText("Appearance")) return failed;
         return s.waitFor("the appearance menu",
@@ -710,12 +715,7 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
         const auto answer = s.lastShown(MessageRole::assistant);
         return s.reveal(answer, [&] { return s.formula(answer); }, "the answer's formula");
     }, {formulaInDarkInk(s)}) && run.step("reopened-settings", [&]() -> Failure {
-        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
-        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
-        ChatScript::settle(600ms);
-        if (auto failed = hand.tapText(s.chat().side()->footer()->nameLabel()->text())) return failed;
-        return s.waitFor("the settings",
-                         [&] { return ChatScript::shownText(windows, "Data controls") != nullptr; });
+        return openSettings(s, hand, windows);
     }, {ChatScript::showsText("Voice input language")}) && run.step("speech-languages", [&]() -> Failure {
         if (auto failed = hand.tapText("Same as app language")) return failed;
         return s.waitFor("the speech languages", [&] {
