@@ -422,9 +422,9 @@ TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
     }
 }
 
-// The separators under the text and between the buttons, in the window's own frames at one and two
-// pixels per point (the phone's screen is three): each is one whole pixel in its own colour, never a
-// faint blend over two.
+// The separators under the text and between the buttons while the window host draws at one and two
+// pixels per point (the phone's screen is three), in a picture at that scale: each is one whole pixel
+// in its own colour, never a faint blend over two.
 TEST_F(Alerts, TheCardsSeparatorsAreOneWholePixelAtTheScaleTheWindowDrawsAt) {
     struct Case {
         double scale;
@@ -437,7 +437,8 @@ TEST_F(Alerts, TheCardsSeparatorsAreOneWholePixelAtTheScaleTheWindowDrawsAt) {
                           {1, VTColorTheme::dark, grey(0x5E, 0x60, 0x63), grey(0x33, 0x33, 0x33)},
                           {2, VTColorTheme::dark, grey(0x5E, 0x60, 0x63), grey(0x33, 0x33, 0x33)}};
     const auto same = [](const CGColor& a, const CGColor& b) {
-        return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 && std::abs(a.blue - b.blue) < 0.01;
+        return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 &&
+               std::abs(a.blue - b.blue) < 0.01;
     };
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string("17.5"));
@@ -477,7 +478,8 @@ TEST_F(Alerts, TheCardsSeparatorsAreOneWholePixelAtTheScaleTheWindowDrawsAt) {
         for (int x = px(cardRect.minX() + 20); x < px(cardRect.maxX() - 20); ++x)
             if (const CGColor p = image->pixelColor(x, line); !same(p, c.card)) between.push_back(p);
         ASSERT_EQ(between.size(), 1u) << name << ": the line between the buttons";
-        EXPECT_TRUE(same(between[0], c.line)) << name << ": the line between the buttons is " << between[0].red;
+        EXPECT_TRUE(same(between[0], c.line))
+            << name << ": the line between the buttons is " << between[0].red;
         takeDown(handle);
     }
 }
