@@ -156,6 +156,8 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
     }
     // In the window, animations take their time.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    // The screen is drawn at the window's scale while the host shows it.
+    UIKit::UIScreen::main().setDrawingScale(scale);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
@@ -168,6 +170,7 @@ WindowHost::~WindowHost() {
     UIKit::UIPasteboard::general().setBackend(std::move(impl_->previousPasteboard));
     // Back to headless timing: whatever still waits completes now.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+    UIKit::UIScreen::main().setDrawingScale(0);
 }
 
 void WindowHost::stop() { impl_->stopping = true; }

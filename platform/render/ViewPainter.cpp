@@ -77,6 +77,30 @@ void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds, CGF
     cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
 }
 
+// A fill at most one device pixel thick (a hairline) covers the whole pixel row or column its middle
+// lies in: spread over two at a part of its colour each, it shows faint.
+CGRect onDevicePixels(cairo_t* cr, const CGRect& r) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0) return r;
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const auto snap = [](double& a, double& b) {
+        const double thickness = std::abs(b - a);
+        if (thickness <= 0 || thickness > 1 + 1e-6) return;
+        const double pixel = std::floor((a + b) / 2);
+        const bool ascending = a < b;
+        a = ascending ? pixel : pixel + 1;
+        b = ascending ? pixel + 1 : pixel;
+    };
+    snap(x0, x1);
+    snap(y0, y1);
+    cairo_device_to_user(cr, &x0, &y0);
+    cairo_device_to_user(cr, &x1, &y1);
+    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
 // Three box blurs in each direction approximate a gaussian of the given pixel radius. Each pass reads
 // the edge pixel for the samples beyond an edge. A column is blurred row by row, with a running sum for
 // each column, and the averages come from a table: the same numbers as walking down each column and
@@ -341,7 +365,8 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
 
     const std::optional<CGColor>& background = shown.backgroundColor;
     if (background && background->alpha > 0) {
-        addBoundsShape(cr_, layer, bounds, shown.cornerRadius);
+        const CGRect filled = shown.cornerRadius > 0 ? bounds : onDevicePixels(cr_, bounds);
+        addBoundsShape(cr_, layer, filled, shown.cornerRadius);
         setSource(cr_, *background);
         cairo_fill(cr_);
     }

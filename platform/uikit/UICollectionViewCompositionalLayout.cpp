@@ -134,7 +134,7 @@ void UICollectionViewCompositionalLayout::appendDecorations(
     const SectionInfo& info = sections_[static_cast<std::size_t>(s.section)];
     const auto& sec = *info.section;
     if (!sec.separatorColor || s.index + 1 >= info.itemCount) return;
-    const CGFloat hairline = 1 / UIScreen::main().scale();
+    const CGFloat hairline = 1 / UIScreen::main().drawingScale();
     const CGFloat x = sec.contentInsets.leading + 16;
     const CGFloat bottom = y + heights_.height(slot) - gapAfterItem(info, s.index);
     auto a = UICollectionViewLayoutAttributes::forDecorationView(UICollectionElementKindListSeparator,

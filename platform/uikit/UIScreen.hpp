@@ -15,6 +15,9 @@ public:
     CGRect bounds() const { return {{0, 0}, size}; }
     CGFloat scale() const { return scale_; }
     CGFloat nativeScale() const { return scale_; }
+    // Pixels per point the screen is drawn at: its scale, unless a host draws it at another (the
+    // desktop window shows the phone's points at a far smaller one). Hairlines follow this one.
+    CGFloat drawingScale() const { return drawingScale_ > 0 ? drawingScale_ : scale_; }
     CGRect nativeBounds() const { return {{0, 0}, {size.width * scale_, size.height * scale_}}; }
     int maximumFramesPerSecond() const { return maximumFramesPerSecond_; }
 
@@ -22,6 +25,8 @@ public:
     UITraitCollection traitCollection() const;
 
     void setScale(CGFloat scale) { scale_ = scale > 0 ? scale : 1; }
+    // 0: drawn at the screen's scale.
+    void setDrawingScale(CGFloat scale) { drawingScale_ = scale > 0 ? scale : 0; }
     void setMaximumFramesPerSecond(int fps) { maximumFramesPerSecond_ = fps > 0 ? fps : 60; }
 
     CGSize size{393, 852};
@@ -36,6 +41,7 @@ public:
 
 private:
     CGFloat scale_ = 3;
+    CGFloat drawingScale_ = 0;
     int maximumFramesPerSecond_ = 120;
 };
 

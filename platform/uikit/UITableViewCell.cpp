@@ -105,7 +105,7 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
 void UITableViewCell::draw(CGContext& context, const CGRect&) const {
     drawAccessory(context);
     if (!drawsSeparator_) return;
-    const CGFloat h = 1 / UIScreen::main().scale();
+    const CGFloat h = 1 / UIScreen::main().drawingScale();
     const CGRect b = bounds();
     context.setFillColor(UIColor::separator().cgColor(traitCollection()));
     context.fill({b.minX() + separatorInset.left, b.maxY() - h,

@@ -19,15 +19,11 @@ bool isPad() {
     return value;
 }
 
-UIKit::CGFloat onePixel() {
-    static const UIKit::CGFloat value = 1 / UIKit::UIScreen::main().scale();
-    return value;
-}
+// At the scale the screen is drawn at: a third of a point is a third of a pixel in a window drawn
+// at one pixel per point.
+UIKit::CGFloat onePixel() { return 1 / UIKit::UIScreen::main().drawingScale(); }
 
-UIKit::CGFloat hairlineWidth() {
-    static const UIKit::CGFloat value = hairlineWidthForScale(UIKit::UIScreen::main().scale());
-    return value;
-}
+UIKit::CGFloat hairlineWidth() { return hairlineWidthForScale(UIKit::UIScreen::main().drawingScale()); }
 
 UIKit::CGSize portraitScreenSize() {
     static const UIKit::CGSize value = portraitSize(UIKit::UIScreen::main().bounds().size);

@@ -1,11 +1,14 @@
 #include "KitTestSupport.hpp"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Continuation.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/host/WindowHost.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
@@ -415,6 +418,68 @@ TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
         const double page = c.theme == VTColorTheme::dark ? 0.06 : 1.0;
         const double alpha = c.theme == VTColorTheme::dark ? 0.6 : 0.24;
         EXPECT_NEAR(dimmed.red, page * (1 - alpha), 0.02) << name;
+        takeDown(handle);
+    }
+}
+
+// The separators under the text and between the buttons while the window host draws at one and two
+// pixels per point (the phone's screen is three), in a picture at that scale: each is one whole pixel
+// in its own colour, never a faint blend over two.
+TEST_F(Alerts, TheCardsSeparatorsAreOneWholePixelAtTheScaleTheWindowDrawsAt) {
+    struct Case {
+        double scale;
+        VTColorTheme theme;
+        CGColor line, card;
+    };
+    const auto grey = [](int r, int g, int b) { return CGColor{r / 255.0, g / 255.0, b / 255.0, 1}; };
+    const Case cases[] = {{1, VTColorTheme::light, grey(0xD4, 0xD4, 0xD4), grey(0xFF, 0xFF, 0xFF)},
+                          {2, VTColorTheme::light, grey(0xD4, 0xD4, 0xD4), grey(0xFF, 0xFF, 0xFF)},
+                          {1, VTColorTheme::dark, grey(0x5E, 0x60, 0x63), grey(0x33, 0x33, 0x33)},
+                          {2, VTColorTheme::dark, grey(0x5E, 0x60, 0x63), grey(0x33, 0x33, 0x33)}};
+    const auto same = [](const CGColor& a, const CGColor& b) {
+        return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 &&
+               std::abs(a.blue - b.blue) < 0.01;
+    };
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string("17.5"));
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(static_cast<int>(c.scale)) + "x " +
+                                 (c.theme == VTColorTheme::dark ? "dark" : "light");
+        auto host = Render::WindowHost::open({.windowScale = c.scale});
+        ASSERT_TRUE(host) << host.error();
+        VTColorThemeStore::current().setAppColorScheme(c.theme);
+        applyStoredColorTheme(*window);
+        auto handle = AlertManager::shared().show(config("Sign out?"));
+        // The card comes in over a quarter of a second of the window's frames.
+        for (const double at : {10.0, 10.2, 10.4}) (*host)->frame(at);
+        const auto image = Render::Snapshot::ofScene(*scene, c.scale);
+        const auto& card = *stack().back().vc->modalView();
+        const CGRect cardRect = card.convertRectTo(card.bounds(), nullptr);
+        const CGRect title = card.titleLb()->convertRectTo(card.titleLb()->bounds(), nullptr);
+        const CGRect row = card.buttonGroup()->convertRectTo(card.buttonGroup()->bounds(), nullptr);
+        const auto px = [&](CGFloat points) { return static_cast<int>(std::floor(points * c.scale)); };
+        // Laid out one of the window's pixels thick: title, line, button row; cancel, line, confirm.
+        ASSERT_EQ(card.stackSubviews().size(), 3u);
+        ASSERT_EQ(card.buttonGroup()->stackSubviews().size(), 3u);
+        EXPECT_DOUBLE_EQ(card.stackSubviews()[1]->frame().height(), 1 / c.scale) << name;
+        EXPECT_DOUBLE_EQ(card.buttonGroup()->stackSubviews()[1]->frame().width(), 1 / c.scale) << name;
+
+        // Down a column left of the cancel title, from under the card's title into the button row.
+        std::vector<CGColor> across;
+        const int column = px(cardRect.minX() + 10);
+        for (int y = px(title.maxY()) + 1; y < px(row.minY() + 20); ++y)
+            if (const CGColor p = image->pixelColor(column, y); !same(p, c.card)) across.push_back(p);
+        ASSERT_EQ(across.size(), 1u) << name << ": the line under the text";
+        EXPECT_TRUE(same(across[0], c.line)) << name << ": the line under the text is " << across[0].red;
+
+        // Along the button row above the titles, between the two buttons.
+        std::vector<CGColor> between;
+        const int line = px(row.minY() + 4);
+        for (int x = px(cardRect.minX() + 20); x < px(cardRect.maxX() - 20); ++x)
+            if (const CGColor p = image->pixelColor(x, line); !same(p, c.card)) between.push_back(p);
+        ASSERT_EQ(between.size(), 1u) << name << ": the line between the buttons";
+        EXPECT_TRUE(same(between[0], c.line))
+            << name << ": the line between the buttons is " << between[0].red;
         takeDown(handle);
     }
 }

@@ -4,7 +4,8 @@
 # it refuses a plain-http service address (given or set in the data folder's settings); signed in with
 # the password in VANTOREL_PASSWORD, its environment no longer shows the password once it runs; what
 # it writes under its data folder (records, keys, databases and stores) is its user's alone; it says once that the keychain is a file when no
-# secret store is reachable; and it ends with every database whole in its file (empty logs).
+# secret store is reachable; it lays its screens out without breaking a constraint; and it ends with every
+# database whole in its file (empty logs).
 set -euo pipefail
 service=$1
 app=$2
@@ -47,6 +48,8 @@ app_pid=
 [ "$status" = 0 ] || fail "the signed-in run ended with status $status: $(tail -n 5 "$work/app.err")"
 [ "$seen" = 0 ] || fail "the running app's environment still shows the password"
 ! grep -qF "$password" "$work/app.err" "$work/app.out" || fail "the password reached the app's output"
+broken=$(grep -h "breaking constraint" "$work/app.err" | head -n 3 || true)
+[ -z "$broken" ] || fail "the signed-in run broke a layout constraint: $broken"
 
 told=$(grep -c "no secret store is reachable" "$work/app.err" || true)
 [ "$told" = 1 ] || fail "the keychain's file was told $told times"

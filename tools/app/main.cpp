@@ -49,6 +49,7 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/webkit/WKWebView.hpp"
@@ -515,6 +516,8 @@ int main(int argc, char** argv) {
     startupTrace().step("arguments read");
     // A scripted run watches the layout from the start: the sign-in screens count too.
     if (options.script) ChatScript::watchLayoutFaults();
+    // The views built at launch take their hairlines from the scale the window will draw at.
+    if (options.window) UIKit::UIScreen::main().setDrawingScale(Render::WindowHost::Options{}.windowScale);
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");
     if (options.signIn) {

@@ -58,9 +58,12 @@ int main(int argc, char** argv) {
                         "usage: vt_snapshot (--gallery | --markdown <file.md>) [--window] [output-folder]");
         return 2;
     }
-    if (showInWindow)
+    if (showInWindow) {
+        // The screen's views take their hairlines from the scale the window will draw at.
+        UIScreen::main().setDrawingScale(Render::WindowHost::Options{}.windowScale);
         return showWindow(UIWindowScene::make(),
                           markdown ? makeMarkdownDebugScreen(*markdown) : makeDemoScreen());
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

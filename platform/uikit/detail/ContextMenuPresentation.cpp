@@ -81,7 +81,7 @@ void ContextMenuPresentation::build() {
         y = 32;
     }
     actions_ = menu_->flattenedActions();
-    const CGFloat hairline = 1 / UIScreen::main().scale();
+    const CGFloat hairline = 1 / UIScreen::main().drawingScale();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const auto& action = actions_[i];
         const bool disabled = contains(action->attributes, UIMenuElementAttributes::disabled);
