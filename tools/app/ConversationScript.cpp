@@ -545,7 +545,8 @@ ChatScript::Check longImageShown(const Screen& s) {
             return failed;
         UIKit::UITraitCollection light;
         light.userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-        if (picture.pixelsNear(region, Palette::textPrimary().cgColor(light), 0.15) < 200)
+        // Close to the ink itself: a passing toast's dark card is not text.
+        if (picture.pixelsNear(region, Palette::textPrimary().cgColor(light), 0.05) < 200)
             return "the long image shows no text";
         return std::nullopt;
     };
