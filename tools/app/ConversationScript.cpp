@@ -394,9 +394,10 @@ std::optional<boost::json::object> promptTaken(const std::filesystem::path& outp
 }
 
 // The upload of the file, as the form for it must be: one part whose name and file name are the
-// file's, its bytes whole, the size header saying as much, taken with a file id.
+// file's, of the content type when one is given, its bytes whole, the size header saying as much,
+// taken with a file id.
 Failure uploadedWhole(const std::filesystem::path& output, const std::filesystem::path& file,
-                      std::string* fileId) {
+                      std::optional<std::string> contentType, std::string* fileId) {
     const auto name = file.filename().string();
     const auto uploads = uploadsTaken(output);
     const auto it = std::find_if(uploads.rbegin(), uploads.rend(), [&](const boost::json::object& upload) {
@@ -418,6 +419,8 @@ Failure uploadedWhole(const std::filesystem::path& output, const std::filesystem
     };
     if (number("parts") != 1) return "the upload of " + name + " has " + std::to_string(number("parts")) + " parts";
     if (text("part_name") != name) return "the upload's part is named \"" + text("part_name") + "\"";
+    if (contentType && text("content_type") != *contentType)
+        return "the upload of " + name + " is of the type " + text("content_type");
     if (number("bytes") != static_cast<std::int64_t>(size))
         return "the service got " + std::to_string(number("bytes")) + " bytes of " + name + "'s " +
                std::to_string(size);
@@ -668,7 +671,7 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
     }, {showsText(documentName)}) &&
     run.step("file-attached", [&]() -> Failure {
         if (auto failed = pickAndAttach(s, hand, document)) return failed;
-        return uploadedWhole(options.serviceOutput, document, &documentId);
+        return uploadedWhole(options.serviceOutput, document, std::nullopt, &documentId);
     }, {tileReads(s, documentName, true)}) &&
     run.step("photos-chooser", [&]() -> Failure {
         if (auto failed = openChooser(s, hand, windows, "Photos")) return failed;
@@ -681,7 +684,7 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
     }, {showsText(saved.filename().string()), showsText(pictureName)}) &&
     run.step("picture-attached", [&]() -> Failure {
         if (auto failed = pickAndAttach(s, hand, picture)) return failed;
-        if (auto failed = uploadedWhole(options.serviceOutput, picture, &pictureId)) return failed;
+        if (auto failed = uploadedWhole(options.serviceOutput, picture, "image/png", &pictureId)) return failed;
         return turnStrip(s, true, true);
     }, {tileReads(s, pictureName, true)}) &&
     run.step("attachments-sent", [&]() -> Failure {
