@@ -559,7 +559,6 @@ const std::string documentName = "trip-notes.txt";
 // A photo already in the photo library, beside the long image that is saved there.
 const std::string pictureName = "harbour.png";
 const std::string attachPrompt = "What do these two say?";
-const std::string modelPrompt = "Plan a quiet weekend";
 
 // The composer's attachment of that name, once the service has read it.
 std::shared_ptr<AppModels::Message::File> attached(const Screen& s, const std::string& name) {
@@ -593,8 +592,8 @@ Failure pickAndAttach(const Screen& s, ChatScript::Hand& hand, const std::filesy
                      [&] { return !presented<Photos::FileChooserViewController>(s.window()) && readByService(s, name); });
 }
 
-// The answer shared as a long image and saved to the photo library; a new chat sending a file and
-// that picture, each picked in its chooser; a new chat on another model, picked in the title's menu.
+// The answer shared as a long image and saved to the photo library; a new chat on another model,
+// picked in the title's menu, sending a file and a photo, each picked in its chooser.
 bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& hand,
                             const UIKit::UIWindowScene& windows, const Options& options,
                             const MessagePtr& answer) {
@@ -654,10 +653,38 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
         if (s.session()->clientStatus.isInShareMode.wrappedValue()) return "the chat is still picking messages";
         return std::nullopt;
     }, {showsText("Saved to Photos"), lacksText("Save image")}) &&
-    run.step("attach-menu", [&]() -> Failure {
+    run.step("model-menu", [&]() -> Failure {
         for (const auto& file : {document, picture})
             if (!std::filesystem::is_regular_file(file)) return "there is no " + file.string() + " to attach";
         if (auto failed = newChat()) return failed;
+        const auto title = s.topBar()->headerControl();
+        if (auto failed = s.waitFor("the title to name the model",
+                                    [&] { return title->primaryTitleLabel()->text() == "Quick"; }))
+            return failed;
+        if (auto failed = hand.tap(*title, "the chat title")) return failed;
+        return s.waitFor("the model menu", [&] {
+            return UIKit::UIButtonMenuPresentation::presented() && ChatScript::shownText(windows, "Thorough", true);
+        });
+    }, {showsText("Quick"), showsText("Fast everyday answers"), showsText("Thorough"),
+        showsText("Plain")}) &&
+    run.step("model-picked", [&]() -> Failure {
+        if (auto failed = hand.tapText("Thorough")) return failed;
+        const auto title = s.topBar()->headerControl();
+        if (auto failed = s.waitFor("the title to read the model", [&] {
+                return !UIKit::UIButtonMenuPresentation::presented() &&
+                       title->primaryTitleLabel()->text() == "Thorough";
+            }))
+            return failed;
+        // The composer offers what the model does: reasoning and files, no web search.
+        s.window().layoutIfNeeded();
+        const auto& actions = *s.composer().actionAreaView();
+        if (actions.reasonToggleButton->isHidden()) return "the reasoning switch went away";
+        if (!actions.searchToggleButton->isHidden()) return "the search switch still shows";
+        if (ChatScript::untouchable(s.window(), *actions.primaryButtons().upload))
+            return "the attach button cannot be reached";
+        return std::nullopt;
+    }, {showsText("Thorough"), lacksText("Plain")}) &&
+    run.step("attach-menu", [&]() -> Failure {
         if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload, "the attach button"))
             return failed;
         return s.waitFor("the attach menu", [&] { return UIKit::UIButtonMenuPresentation::presented() != nullptr; });
@@ -688,6 +715,9 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
         return turnStrip(s, true, true);
     }, {tileReads(s, pictureName, true)}) &&
     run.step("attachments-sent", [&]() -> Failure {
+        const auto& actions = *s.composer().actionAreaView();
+        const bool reasoning = actions.reasonToggleButton->operation->isSelected();
+        const bool searching = actions.searchToggleButton->operation->isSelected();
         if (auto failed = s.type(attachPrompt)) return failed;
         if (auto failed = s.tapSend()) return failed;
         if (auto failed = s.waitFor(
@@ -704,6 +734,15 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
         if (!ids || *ids != expected)
             return "the prompt went with the files " + (ids ? boost::json::serialize(*ids) : std::string("(none)")) +
                    ", not " + boost::json::serialize(expected);
+        // The wire names no model: what it carries of one is the switches the model offers.
+        const auto flag = [&](const char* key) {
+            const auto* value = body->if_contains(key);
+            return value && value->is_bool() ? std::optional(value->get_bool()) : std::nullopt;
+        };
+        if (flag("thinking_enabled") != reasoning) return "the prompt's reasoning is not the composer's";
+        if (flag("search_enabled") != searching) return "the prompt's web search is not the composer's";
+        const auto* parent = body->if_contains("parent_message_id");
+        if (!parent || !parent->is_null()) return "the prompt did not start a conversation";
         ChatScript::settle(300ms);
         const auto prompt = s.lastShown(MessageRole::user);
         if (auto failed = s.reveal(
@@ -715,69 +754,10 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
             return failed;
         if (auto failed = showWhole(s, [&] { return fileStrip(s, false); }, "the prompt's files")) return failed;
         return turnStrip(s, false, false);
-    }, {tileReads(s, documentName, false)}) &&
+    }, {tileReads(s, documentName, false), showsText(attachPrompt)}) &&
     run.step("attachments-sent-picture", [&] {
         return turnStrip(s, false, true);
-    }, {tileReads(s, pictureName, false)}) &&
-    run.step("model-menu", [&]() -> Failure {
-        if (auto failed = newChat()) return failed;
-        const auto title = s.topBar()->headerControl();
-        if (auto failed = s.waitFor("the title to name the model",
-                                    [&] { return title->primaryTitleLabel()->text() == "Quick"; }))
-            return failed;
-        if (auto failed = hand.tap(*title, "the chat title")) return failed;
-        return s.waitFor("the model menu", [&] {
-            return UIKit::UIButtonMenuPresentation::presented() && ChatScript::shownText(windows, "Thorough", true);
-        });
-    }, {showsText("Quick"), showsText("Fast everyday answers"), showsText("Thorough"),
-        showsText("Plain")}) &&
-    run.step("model-picked", [&]() -> Failure {
-        if (auto failed = hand.tapText("Thorough")) return failed;
-        const auto title = s.topBar()->headerControl();
-        if (auto failed = s.waitFor("the title to read the model", [&] {
-                return !UIKit::UIButtonMenuPresentation::presented() &&
-                       title->primaryTitleLabel()->text() == "Thorough";
-            }))
-            return failed;
-        // The composer offers what the model does: reasoning, no web search.
-        s.window().layoutIfNeeded();
-        const auto& actions = *s.composer().actionAreaView();
-        if (actions.reasonToggleButton->isHidden()) return "the reasoning switch went away";
-        if (!actions.searchToggleButton->isHidden()) return "the search switch still shows";
-        return std::nullopt;
-    }, {showsText("Thorough"), lacksText("Plain")}) &&
-    run.step("model-sent", [&]() -> Failure {
-        const bool reasoning = s.composer().actionAreaView()->reasonToggleButton->operation->isSelected();
-        const bool searching = s.composer().actionAreaView()->searchToggleButton->operation->isSelected();
-        if (auto failed = s.type(modelPrompt)) return failed;
-        if (auto failed = s.tapSend()) return failed;
-        if (auto failed = s.waitFor(
-                "the answer", [&] {
-                    const auto prompt = s.lastShown(MessageRole::user);
-                    return prompt && prompt->promptText() == modelPrompt && s.answerSettled();
-                },
-                answerLimit))
-            return failed;
-        const auto body = promptTaken(options.serviceOutput, modelPrompt);
-        if (!body) return "the service took no prompt \"" + modelPrompt + "\"";
-        // The wire names no model: what it carries of one is the switches it offers.
-        const auto flag = [&](const char* key) {
-            const auto* value = body->if_contains(key);
-            return value && value->is_bool() ? std::optional(value->get_bool()) : std::nullopt;
-        };
-        if (flag("thinking_enabled") != reasoning) return "the prompt's reasoning is not the composer's";
-        if (flag("search_enabled") != searching) return "the prompt's web search is not the composer's";
-        const auto* parent = body->if_contains("parent_message_id");
-        if (!parent || !parent->is_null()) return "the prompt did not start a conversation";
-        ChatScript::settle(300ms);
-        const auto prompt = s.lastShown(MessageRole::user);
-        return s.reveal(
-            prompt, [&]() -> UIKit::UIView* {
-                const auto row = s.promptRow(prompt);
-                return row ? &row->bubbleView() : nullptr;
-            },
-            "the prompt");
-    }, {showsText(modelPrompt)});
+    }, {tileReads(s, pictureName, false)});
 }
 
 // How long a speaker goes on holding after the last word, before letting go.

@@ -29,9 +29,9 @@ struct Options {
 
 // Start a chat, send a prompt and watch its answer stream (reasoning, search, Markdown), stop the
 // next one, regenerate it, step between the answers, edit a prompt, step between the prompts, copy,
-// rate, share the answer as a long image and save it, start a chat that sends a file and a picture
-// picked with the choosers, start one on another model picked from the title's menu, start a
-// second chat and send a prompt there by holding to talk, switch back through the
+// rate, share the answer as a long image and save it, start a chat on another model picked from
+// the title's menu that sends a file and a photo picked in the choosers, start a chat and send a
+// prompt there by holding to talk, switch back through the
 // sidebar; then the app is started again and finds the conversation. 0 when every step passed;
 // otherwise the failed step is named on the standard error stream, its picture has "-failed" in its
 // name, and the result is 1.
