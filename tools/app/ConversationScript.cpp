@@ -17,12 +17,12 @@
 #include <boost/json.hpp>
 
 #include "platform/foundation/Settings.hpp"
+#include "platform/media/AudioInputDevice.hpp"
+#include "platform/media/WavFile.hpp"
 #include "platform/photos/PHPhotoLibrary.hpp"
 #include "platform/photos/PHPickerViewController.hpp"
 #include "platform/photos/UIDocumentPickerViewController.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
-#include "platform/media/AudioInputDevice.hpp"
-#include "platform/media/WavFile.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -358,6 +358,7 @@ ChatScript::Check formulaInDarkInk(const Screen& s) {
         return std::nullopt;
     };
 }
+
 // What the local service printed with the head word ("upload", "request"), the rest of each line.
 std::vector<std::string> serviceLines(const std::filesystem::path& output, const std::string& head) {
     std::vector<std::string> lines;
@@ -379,7 +380,8 @@ std::vector<boost::json::object> uploadsTaken(const std::filesystem::path& outpu
 }
 
 // The body of the last new prompt the service took with that text.
-std::optional<boost::json::object> promptTaken(const std::filesystem::path& output, const std::string& prompt) {
+std::optional<boost::json::object> promptTaken(const std::filesystem::path& output,
+                                               const std::string& prompt) {
     const std::string head = "/api/v0/chat/completion ";
     std::optional<boost::json::object> found;
     for (const auto& line : serviceLines(output, "request")) {
@@ -417,7 +419,8 @@ Failure uploadedWhole(const std::filesystem::path& output, const std::filesystem
         const auto* value = upload.if_contains(key);
         return value && value->is_number() ? value->to_number<std::int64_t>() : std::int64_t(-1);
     };
-    if (number("parts") != 1) return "the upload of " + name + " has " + std::to_string(number("parts")) + " parts";
+    if (number("parts") != 1)
+        return "the upload of " + name + " has " + std::to_string(number("parts")) + " parts";
     if (text("part_name") != name) return "the upload's part is named \"" + text("part_name") + "\"";
     if (contentType && text("content_type") != *contentType)
         return "the upload of " + name + " is of the type " + text("content_type");
@@ -426,8 +429,8 @@ Failure uploadedWhole(const std::filesystem::path& output, const std::filesystem
                std::to_string(size);
     if (text("x-file-size") != std::to_string(size))
         return "the upload of " + name + " says its size is \"" + text("x-file-size") + "\"";
-    if (number("code") != 0) return "the service answered the upload of " + name + " with " +
-                                    std::to_string(number("code"));
+    if (number("code") != 0)
+        return "the service answered the upload of " + name + " with " + std::to_string(number("code"));
     *fileId = text("file_id");
     return std::nullopt;
 }
@@ -487,8 +490,10 @@ Failure showWhole(const Screen& s, const std::function<UIKit::UIView*()>& find, 
         const auto top = ChatScript::onScreen(*s.page().topBarView()).maxY();
         const auto bottom = ChatScript::onScreen(s.composer()).minY();
         UIKit::CGFloat turnBy = 0;
-        if (frame.minY() < top) turnBy = frame.minY() - top - 20;
-        else if (frame.maxY() > bottom) turnBy = frame.maxY() - bottom + 20;
+        if (frame.minY() < top)
+            turnBy = frame.minY() - top - 20;
+        else if (frame.maxY() > bottom)
+            turnBy = frame.maxY() - bottom + 20;
         if (turnBy == 0) return std::nullopt;
         const auto before = s.list().contentOffset().y;
         s.list().scrollByWheel(0, std::clamp<UIKit::CGFloat>(turnBy, -120, 120));
@@ -577,7 +582,8 @@ Failure openChooser(const Screen& s, ChatScript::Hand& hand, const UIKit::UIWind
     if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload, "the attach button"))
         return failed;
     if (auto failed = s.waitFor("the attach menu", [&] {
-            return UIKit::UIButtonMenuPresentation::presented() && ChatScript::shownText(windows, entry, true);
+            return UIKit::UIButtonMenuPresentation::presented() &&
+                   ChatScript::shownText(windows, entry, true);
         }))
         return failed;
     return hand.tapText(entry);
@@ -588,8 +594,9 @@ Failure pickAndAttach(const Screen& s, ChatScript::Hand& hand, const std::filesy
     const auto name = file.filename().string();
     if (auto failed = hand.tapText(name)) return failed;
     if (auto failed = hand.tapText("Choose")) return failed;
-    return s.waitFor(name + " to be attached and read",
-                     [&] { return !presented<Photos::FileChooserViewController>(s.window()) && readByService(s, name); });
+    return s.waitFor(name + " to be attached and read", [&] {
+        return !presented<Photos::FileChooserViewController>(s.window()) && readByService(s, name);
+    });
 }
 
 // The answer shared as a long image and saved to the photo library; a new chat on another model,
@@ -597,8 +604,8 @@ Failure pickAndAttach(const Screen& s, ChatScript::Hand& hand, const std::filesy
 bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& hand,
                             const UIKit::UIWindowScene& windows, const Options& options,
                             const MessagePtr& answer) {
-    using ChatScript::showsText;
     using ChatScript::lacksText;
+    using ChatScript::showsText;
     const auto document = Photos::UIDocumentPickerViewController::defaultFolder() / documentName;
     const auto picture = Photos::PHPhotoLibrary::libraryFolder() / pictureName;
     std::filesystem::path saved;
@@ -609,155 +616,209 @@ bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& 
             return s.session()->type == AppModels::SessionType::new_ && !s.page().emptyView()->isHidden();
         });
     };
-    return run.step("share-picked", [&]() -> Failure {
-        if (auto failed = s.revealAndTap(
-                answer, [&] { return s.answerBarButton(answer, &AgentButtonGroup::shareBtn); },
-                "the answer's share button"))
-            return failed;
-        return s.waitFor("the share buttons", [&] {
-            return s.session()->clientStatus.isInShareMode.wrappedValue() && shareBar(s) != nullptr;
-        });
-    }, {showsText("1 message selected"), showsText("Share image"), showsText("Share link")}) &&
-    run.step("long-image", [&]() -> Failure {
-        const auto bar = shareBar(s);
-        if (!bar) return "the share buttons do not show";
-        if (auto failed = hand.tap(*bar->shareImageButton, "the share-image button")) return failed;
-        return s.waitFor(
-            "the long image's preview",
-            [&] {
-                return presented<ShareImagePreviewViewController>(s.window()) &&
-                       ChatScript::shownText(windows, "Save image", true);
+    if (!run.step("share-picked",
+                  [&]() -> Failure {
+                      if (auto failed = s.revealAndTap(
+                              answer, [&] { return s.answerBarButton(answer, &AgentButtonGroup::shareBtn); },
+                              "the answer's share button"))
+                          return failed;
+                      return s.waitFor("the share buttons", [&] {
+                          return s.session()->clientStatus.isInShareMode.wrappedValue() &&
+                                 shareBar(s) != nullptr;
+                      });
+                  },
+                  {showsText("1 message selected"), showsText("Share image"), showsText("Share link")}))
+        return false;
+    if (!run.step("long-image",
+                  [&]() -> Failure {
+                      const auto bar = shareBar(s);
+                      if (!bar) return "the share buttons do not show";
+                      if (auto failed = hand.tap(*bar->shareImageButton, "the share-image button"))
+                          return failed;
+                      return s.waitFor(
+                          "the long image's preview",
+                          [&] {
+                              return presented<ShareImagePreviewViewController>(s.window()) &&
+                                     ChatScript::shownText(windows, "Save image", true);
+                          },
+                          answerLimit);
+                  },
+                  {showsText("Save image"), longImageShown(s)}))
+        return false;
+    if (!run.step("long-image-saved",
+                  [&]() -> Failure {
+                      const auto preview = presented<ShareImagePreviewViewController>(s.window());
+                      if (!preview) return "no preview of the long image";
+                      const std::pair size{preview->previewImage()->pixelWidth(),
+                                           preview->previewImage()->pixelHeight()};
+                      const auto folder = Photos::PHPhotoLibrary::libraryFolder();
+                      const auto before = filesIn(folder);
+                      if (auto failed = hand.tapText("Save image")) return failed;
+                      if (auto failed = s.waitFor("the image in the photo library", [&] {
+                              for (const auto& file : filesIn(folder))
+                                  if (!before.contains(file)) saved = file;
+                              return !saved.empty() &&
+                                     !presented<ShareImagePreviewViewController>(s.window()) &&
+                                     ChatScript::shownText(windows, "Saved to Photos");
+                          }))
+                          return failed;
+                      const auto written = pngSize(saved);
+                      if (!written) return saved.string() + " is not a PNG";
+                      if (*written != size)
+                          return saved.string() + " is " + std::to_string(written->first) + "x" +
+                                 std::to_string(written->second) + ", the preview's image " +
+                                 std::to_string(size.first) + "x" + std::to_string(size.second);
+                      if (s.session()->clientStatus.isInShareMode.wrappedValue())
+                          return "the chat is still picking messages";
+                      return std::nullopt;
+                  },
+                  {showsText("Saved to Photos"), lacksText("Save image")}))
+        return false;
+    if (!run.step("model-menu",
+                  [&]() -> Failure {
+                      for (const auto& file : {document, picture})
+                          if (!std::filesystem::is_regular_file(file))
+                              return "there is no " + file.string() + " to attach";
+                      if (auto failed = newChat()) return failed;
+                      const auto title = s.topBar()->headerControl();
+                      if (auto failed = s.waitFor("the title to name the model", [&] {
+                              return title->primaryTitleLabel()->text() == "Quick";
+                          }))
+                          return failed;
+                      if (auto failed = hand.tap(*title, "the chat title")) return failed;
+                      return s.waitFor("the model menu", [&] {
+                          return UIKit::UIButtonMenuPresentation::presented() &&
+                                 ChatScript::shownText(windows, "Thorough", true);
+                      });
+                  },
+                  {showsText("Quick"), showsText("Fast everyday answers"), showsText("Thorough"),
+                   showsText("Plain")}))
+        return false;
+    if (!run.step("model-picked",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tapText("Thorough")) return failed;
+                      const auto title = s.topBar()->headerControl();
+                      if (auto failed = s.waitFor("the title to read the model", [&] {
+                              return !UIKit::UIButtonMenuPresentation::presented() &&
+                                     title->primaryTitleLabel()->text() == "Thorough";
+                          }))
+                          return failed;
+                      // The composer offers what the model does: reasoning and files, no web search.
+                      s.window().layoutIfNeeded();
+                      const auto& actions = *s.composer().actionAreaView();
+                      if (actions.reasonToggleButton->isHidden()) return "the reasoning switch went away";
+                      if (!actions.searchToggleButton->isHidden()) return "the search switch still shows";
+                      if (ChatScript::untouchable(s.window(), *actions.primaryButtons().upload))
+                          return "the attach button cannot be reached";
+                      return std::nullopt;
+                  },
+                  {showsText("Thorough"), lacksText("Plain")}))
+        return false;
+    if (!run.step("attach-menu",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload,
+                                                 "the attach button"))
+                          return failed;
+                      return s.waitFor("the attach menu", [&] {
+                          return UIKit::UIButtonMenuPresentation::presented() != nullptr;
+                      });
+                  },
+                  {showsText("Files"), showsText("Photos"), showsText("Camera")}))
+        return false;
+    if (!run.step("files-chooser",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tapText("Files")) return failed;
+                      return s.waitFor("the files chooser", [&] {
+                          return presented<Photos::UIDocumentPickerViewController>(s.window()) &&
+                                 ChatScript::shownText(windows, documentName, true);
+                      });
+                  },
+                  {showsText(documentName)}))
+        return false;
+    if (!run.step("file-attached",
+                  [&]() -> Failure {
+                      if (auto failed = pickAndAttach(s, hand, document)) return failed;
+                      return uploadedWhole(options.serviceOutput, document, std::nullopt, &documentId);
+                  },
+                  {tileReads(s, documentName, true)}))
+        return false;
+    if (!run.step("photos-chooser",
+                  [&]() -> Failure {
+                      if (auto failed = openChooser(s, hand, windows, "Photos")) return failed;
+                      // The saved image is where the photo library keeps its photos, and the chooser lists
+                      // it.
+                      return s.waitFor("the photos chooser", [&] {
+                          return presented<Photos::PHPickerViewController>(s.window()) &&
+                                 ChatScript::shownText(windows, saved.filename().string(), true) &&
+                                 ChatScript::shownText(windows, pictureName, true);
+                      });
+                  },
+                  {showsText(saved.filename().string()), showsText(pictureName)}))
+        return false;
+    if (!run.step("picture-attached",
+                  [&]() -> Failure {
+                      if (auto failed = pickAndAttach(s, hand, picture)) return failed;
+                      if (auto failed =
+                              uploadedWhole(options.serviceOutput, picture, "image/png", &pictureId))
+                          return failed;
+                      return turnStrip(s, true, true);
+                  },
+                  {tileReads(s, pictureName, true)}))
+        return false;
+    if (!run.step(
+            "attachments-sent",
+            [&]() -> Failure {
+                const auto& actions = *s.composer().actionAreaView();
+                const bool reasoning = actions.reasonToggleButton->operation->isSelected();
+                const bool searching = actions.searchToggleButton->operation->isSelected();
+                if (auto failed = s.type(attachPrompt)) return failed;
+                if (auto failed = s.tapSend()) return failed;
+                if (auto failed = s.waitFor(
+                        "the answer",
+                        [&] {
+                            const auto prompt = s.lastShown(MessageRole::user);
+                            return prompt && prompt->promptText() == attachPrompt && s.answerSettled();
+                        },
+                        answerLimit))
+                    return failed;
+                const auto body = promptTaken(options.serviceOutput, attachPrompt);
+                if (!body) return "the service took no prompt \"" + attachPrompt + "\"";
+                const auto* ids = body->if_contains("ref_file_ids");
+                const boost::json::value expected = boost::json::array{documentId.c_str(), pictureId.c_str()};
+                if (!ids || *ids != expected)
+                    return "the prompt went with the files " +
+                           (ids ? boost::json::serialize(*ids) : std::string("(none)")) + ", not " +
+                           boost::json::serialize(expected);
+                // The wire names no model: what it carries of one is the switches the model offers.
+                const auto flag = [&](const char* key) {
+                    const auto* value = body->if_contains(key);
+                    return value && value->is_bool() ? std::optional(value->get_bool()) : std::nullopt;
+                };
+                if (flag("thinking_enabled") != reasoning)
+                    return "the prompt's reasoning is not the composer's";
+                if (flag("search_enabled") != searching)
+                    return "the prompt's web search is not the composer's";
+                const auto* parent = body->if_contains("parent_message_id");
+                if (!parent || !parent->is_null()) return "the prompt did not start a conversation";
+                ChatScript::settle(300ms);
+                const auto prompt = s.lastShown(MessageRole::user);
+                if (auto failed = s.reveal(
+                        prompt,
+                        [&]() -> UIKit::UIView* {
+                            const auto row = s.promptRow(prompt);
+                            return row ? &row->bubbleView() : nullptr;
+                        },
+                        "the prompt"))
+                    return failed;
+                if (auto failed = showWhole(
+                        s, [&] { return fileStrip(s, false); }, "the prompt's files"))
+                    return failed;
+                return turnStrip(s, false, false);
             },
-            answerLimit);
-    }, {showsText("Save image"), longImageShown(s)}) &&
-    run.step("long-image-saved", [&]() -> Failure {
-        const auto preview = presented<ShareImagePreviewViewController>(s.window());
-        if (!preview) return "no preview of the long image";
-        const std::pair size{preview->previewImage()->pixelWidth(), preview->previewImage()->pixelHeight()};
-        const auto folder = Photos::PHPhotoLibrary::libraryFolder();
-        const auto before = filesIn(folder);
-        if (auto failed = hand.tapText("Save image")) return failed;
-        if (auto failed = s.waitFor("the image in the photo library", [&] {
-                for (const auto& file : filesIn(folder))
-                    if (!before.contains(file)) saved = file;
-                return !saved.empty() && !presented<ShareImagePreviewViewController>(s.window()) &&
-                       ChatScript::shownText(windows, "Saved to Photos");
-            }))
-            return failed;
-        const auto written = pngSize(saved);
-        if (!written) return saved.string() + " is not a PNG";
-        if (*written != size)
-            return saved.string() + " is " + std::to_string(written->first) + "x" +
-                   std::to_string(written->second) + ", the preview's image " + std::to_string(size.first) +
-                   "x" + std::to_string(size.second);
-        if (s.session()->clientStatus.isInShareMode.wrappedValue()) return "the chat is still picking messages";
-        return std::nullopt;
-    }, {showsText("Saved to Photos"), lacksText("Save image")}) &&
-    run.step("model-menu", [&]() -> Failure {
-        for (const auto& file : {document, picture})
-            if (!std::filesystem::is_regular_file(file)) return "there is no " + file.string() + " to attach";
-        if (auto failed = newChat()) return failed;
-        const auto title = s.topBar()->headerControl();
-        if (auto failed = s.waitFor("the title to name the model",
-                                    [&] { return title->primaryTitleLabel()->text() == "Quick"; }))
-            return failed;
-        if (auto failed = hand.tap(*title, "the chat title")) return failed;
-        return s.waitFor("the model menu", [&] {
-            return UIKit::UIButtonMenuPresentation::presented() && ChatScript::shownText(windows, "Thorough", true);
-        });
-    }, {showsText("Quick"), showsText("Fast everyday answers"), showsText("Thorough"),
-        showsText("Plain")}) &&
-    run.step("model-picked", [&]() -> Failure {
-        if (auto failed = hand.tapText("Thorough")) return failed;
-        const auto title = s.topBar()->headerControl();
-        if (auto failed = s.waitFor("the title to read the model", [&] {
-                return !UIKit::UIButtonMenuPresentation::presented() &&
-                       title->primaryTitleLabel()->text() == "Thorough";
-            }))
-            return failed;
-        // The composer offers what the model does: reasoning and files, no web search.
-        s.window().layoutIfNeeded();
-        const auto& actions = *s.composer().actionAreaView();
-        if (actions.reasonToggleButton->isHidden()) return "the reasoning switch went away";
-        if (!actions.searchToggleButton->isHidden()) return "the search switch still shows";
-        if (ChatScript::untouchable(s.window(), *actions.primaryButtons().upload))
-            return "the attach button cannot be reached";
-        return std::nullopt;
-    }, {showsText("Thorough"), lacksText("Plain")}) &&
-    run.step("attach-menu", [&]() -> Failure {
-        if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload, "the attach button"))
-            return failed;
-        return s.waitFor("the attach menu", [&] { return UIKit::UIButtonMenuPresentation::presented() != nullptr; });
-    }, {showsText("Files"), showsText("Photos"), showsText("Camera")}) &&
-    run.step("files-chooser", [&]() -> Failure {
-        if (auto failed = hand.tapText("Files")) return failed;
-        return s.waitFor("the files chooser", [&] {
-            return presented<Photos::UIDocumentPickerViewController>(s.window()) &&
-                   ChatScript::shownText(windows, documentName, true);
-        });
-    }, {showsText(documentName)}) &&
-    run.step("file-attached", [&]() -> Failure {
-        if (auto failed = pickAndAttach(s, hand, document)) return failed;
-        return uploadedWhole(options.serviceOutput, document, std::nullopt, &documentId);
-    }, {tileReads(s, documentName, true)}) &&
-    run.step("photos-chooser", [&]() -> Failure {
-        if (auto failed = openChooser(s, hand, windows, "Photos")) return failed;
-        // The saved image is where the photo library keeps its photos, and the chooser lists it.
-        return s.waitFor("the photos chooser", [&] {
-            return presented<Photos::PHPickerViewController>(s.window()) &&
-                   ChatScript::shownText(windows, saved.filename().string(), true) &&
-                   ChatScript::shownText(windows, pictureName, true);
-        });
-    }, {showsText(saved.filename().string()), showsText(pictureName)}) &&
-    run.step("picture-attached", [&]() -> Failure {
-        if (auto failed = pickAndAttach(s, hand, picture)) return failed;
-        if (auto failed = uploadedWhole(options.serviceOutput, picture, "image/png", &pictureId)) return failed;
-        return turnStrip(s, true, true);
-    }, {tileReads(s, pictureName, true)}) &&
-    run.step("attachments-sent", [&]() -> Failure {
-        const auto& actions = *s.composer().actionAreaView();
-        const bool reasoning = actions.reasonToggleButton->operation->isSelected();
-        const bool searching = actions.searchToggleButton->operation->isSelected();
-        if (auto failed = s.type(attachPrompt)) return failed;
-        if (auto failed = s.tapSend()) return failed;
-        if (auto failed = s.waitFor(
-                "the answer", [&] {
-                    const auto prompt = s.lastShown(MessageRole::user);
-                    return prompt && prompt->promptText() == attachPrompt && s.answerSettled();
-                },
-                answerLimit))
-            return failed;
-        const auto body = promptTaken(options.serviceOutput, attachPrompt);
-        if (!body) return "the service took no prompt \"" + attachPrompt + "\"";
-        const auto* ids = body->if_contains("ref_file_ids");
-        const boost::json::value expected = boost::json::array{documentId.c_str(), pictureId.c_str()};
-        if (!ids || *ids != expected)
-            return "the prompt went with the files " + (ids ? boost::json::serialize(*ids) : std::string("(none)")) +
-                   ", not " + boost::json::serialize(expected);
-        // The wire names no model: what it carries of one is the switches the model offers.
-        const auto flag = [&](const char* key) {
-            const auto* value = body->if_contains(key);
-            return value && value->is_bool() ? std::optional(value->get_bool()) : std::nullopt;
-        };
-        if (flag("thinking_enabled") != reasoning) return "the prompt's reasoning is not the composer's";
-        if (flag("search_enabled") != searching) return "the prompt's web search is not the composer's";
-        const auto* parent = body->if_contains("parent_message_id");
-        if (!parent || !parent->is_null()) return "the prompt did not start a conversation";
-        ChatScript::settle(300ms);
-        const auto prompt = s.lastShown(MessageRole::user);
-        if (auto failed = s.reveal(
-                prompt, [&]() -> UIKit::UIView* {
-                    const auto row = s.promptRow(prompt);
-                    return row ? &row->bubbleView() : nullptr;
-                },
-                "the prompt"))
-            return failed;
-        if (auto failed = showWhole(s, [&] { return fileStrip(s, false); }, "the prompt's files")) return failed;
-        return turnStrip(s, false, false);
-    }, {tileReads(s, documentName, false), showsText(attachPrompt)}) &&
-    run.step("attachments-sent-picture", [&] {
-        return turnStrip(s, false, true);
-    }, {tileReads(s, pictureName, false)});
+            {tileReads(s, documentName, false), showsText(attachPrompt)}))
+        return false;
+    return run.step("attachments-sent-picture", [&] { return turnStrip(s, false, true); },
+                    {tileReads(s, pictureName, false)});
 }
 
 // How long a speaker goes on holding after the last word, before letting go.
