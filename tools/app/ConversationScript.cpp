@@ -7,13 +7,22 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
+
+#include <boost/json.hpp>
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/media/AudioInputDevice.hpp"
 #include "platform/media/WavFile.hpp"
+#include "platform/photos/PHPhotoLibrary.hpp"
+#include "platform/photos/PHPickerViewController.hpp"
+#include "platform/photos/UIDocumentPickerViewController.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -23,10 +32,14 @@
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
+#include "src/Pages/Session/SessionMessage/FileContainer/FileView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/ShareButtomView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ReasoningOperationView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SearchOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
@@ -34,9 +47,11 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageHeaderButtonUIKitControl.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Pages/Share/ShareImagePreviewViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/RIDeverView.hpp"
@@ -343,6 +358,469 @@ ChatScript::Check formulaInDarkInk(const Screen& s) {
         return std::nullopt;
     };
 }
+
+// What the local service printed with the head word ("upload", "request"), the rest of each line.
+std::vector<std::string> serviceLines(const std::filesystem::path& output, const std::string& head) {
+    std::vector<std::string> lines;
+    std::ifstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(head + " ", 0) == 0) lines.push_back(line.substr(head.size() + 1));
+    return lines;
+}
+
+// The uploads the service took, each as the JSON object it printed.
+std::vector<boost::json::object> uploadsTaken(const std::filesystem::path& output) {
+    std::vector<boost::json::object> uploads;
+    for (const auto& line : serviceLines(output, "upload")) {
+        boost::system::error_code error;
+        auto value = boost::json::parse(line, error);
+        if (!error && value.is_object()) uploads.push_back(std::move(value.as_object()));
+    }
+    return uploads;
+}
+
+// The body of the last new prompt the service took with that text.
+std::optional<boost::json::object> promptTaken(const std::filesystem::path& output,
+                                               const std::string& prompt) {
+    const std::string head = "/api/v0/chat/completion ";
+    std::optional<boost::json::object> found;
+    for (const auto& line : serviceLines(output, "request")) {
+        if (line.rfind(head, 0) != 0) continue;
+        boost::system::error_code error;
+        auto value = boost::json::parse(line.substr(head.size()), error);
+        if (error || !value.is_object()) continue;
+        const auto* text = value.as_object().if_contains("prompt");
+        if (text && text->is_string() && text->get_string() == prompt) found = std::move(value.as_object());
+    }
+    return found;
+}
+
+// The upload of the file, as the form for it must be: one part whose name and file name are the
+// file's, of the content type when one is given, its bytes whole, the size header saying as much,
+// taken with a file id.
+Failure uploadedWhole(const std::filesystem::path& output, const std::filesystem::path& file,
+                      std::optional<std::string> contentType, std::string* fileId) {
+    const auto name = file.filename().string();
+    const auto uploads = uploadsTaken(output);
+    const auto it = std::find_if(uploads.rbegin(), uploads.rend(), [&](const boost::json::object& upload) {
+        const auto* fileName = upload.if_contains("file_name");
+        return fileName && fileName->is_string() && fileName->get_string() == name;
+    });
+    if (it == uploads.rend()) return "the service took no upload of " + name;
+    const auto& upload = *it;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return "cannot read the size of " + file.string();
+    const auto text = [&](const char* key) {
+        const auto* value = upload.if_contains(key);
+        return value && value->is_string() ? std::string(value->get_string()) : std::string("(none)");
+    };
+    const auto number = [&](const char* key) {
+        const auto* value = upload.if_contains(key);
+        return value && value->is_number() ? value->to_number<std::int64_t>() : std::int64_t(-1);
+    };
+    if (number("parts") != 1)
+        return "the upload of " + name + " has " + std::to_string(number("parts")) + " parts";
+    if (text("part_name") != name) return "the upload's part is named \"" + text("part_name") + "\"";
+    if (contentType && text("content_type") != *contentType)
+        return "the upload of " + name + " is of the type " + text("content_type");
+    if (number("bytes") != static_cast<std::int64_t>(size))
+        return "the service got " + std::to_string(number("bytes")) + " bytes of " + name + "'s " +
+               std::to_string(size);
+    if (text("x-file-size") != std::to_string(size))
+        return "the upload of " + name + " says its size is \"" + text("x-file-size") + "\"";
+    if (number("code") != 0)
+        return "the service answered the upload of " + name + " with " + std::to_string(number("code"));
+    *fileId = text("file_id");
+    return std::nullopt;
+}
+
+// The width and height a PNG file says it has; none for a file that is not one.
+std::optional<std::pair<int, int>> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto big = [&](int at) {
+        return static_cast<int>((head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]);
+    };
+    return std::pair{big(16), big(20)};
+}
+
+// The files of the folder, by name.
+std::set<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error)) files.insert(it->path());
+    return files;
+}
+
+// The screen of that kind presented over the window's root, when one is.
+template <class Controller>
+std::shared_ptr<Controller> presented(const UIKit::UIWindow& window) {
+    for (auto shown = window.rootViewController(); shown; shown = shown->presentedViewController())
+        if (auto found = std::dynamic_pointer_cast<Controller>(shown)) return found;
+    return nullptr;
+}
+
+// The attachment tiles of a view (the composer's strip, a prompt's row), with the name they read.
+std::shared_ptr<FileView> tileReading(const UIKit::UIView& holder, const std::string& name) {
+    for (const auto& tile : ChatScript::shownViews<FileView>(holder))
+        if (tile->fileNameLabel->text() == name) return tile;
+    return nullptr;
+}
+
+// The strip of the composer's attachments, or of the last prompt's files.
+UIKit::UIScrollView* fileStrip(const Screen& s, bool inComposer) {
+    if (inComposer) return s.composer().chatFileContainer()->fileInputContainerView.get();
+    const auto row = s.promptRow(s.lastShown(MessageRole::user));
+    return row ? &row->fileView() : nullptr;
+}
+
+// The list turned by the wheel until the view that `find` gives stands whole between the top bar
+// and the composer.
+Failure showWhole(const Screen& s, const std::function<UIKit::UIView*()>& find, const std::string& what) {
+    for (int turn = 0; turn < 100; ++turn) {
+        s.window().layoutIfNeeded();
+        auto* view = find();
+        if (!view) return what + " does not show";
+        const auto frame = ChatScript::onScreen(*view);
+        const auto top = ChatScript::onScreen(*s.page().topBarView()).maxY();
+        const auto bottom = ChatScript::onScreen(s.composer()).minY();
+        UIKit::CGFloat turnBy = 0;
+        if (frame.minY() < top)
+            turnBy = frame.minY() - top - 20;
+        else if (frame.maxY() > bottom)
+            turnBy = frame.maxY() - bottom + 20;
+        if (turnBy == 0) return std::nullopt;
+        const auto before = s.list().contentOffset().y;
+        s.list().scrollByWheel(0, std::clamp<UIKit::CGFloat>(turnBy, -120, 120));
+        ChatScript::settle(30ms);
+        if (s.list().contentOffset().y == before) break;
+    }
+    return what + " cannot be shown whole";
+}
+
+// The strip turned by the wheel to its leading or its trailing end, as a person swipes it.
+Failure turnStrip(const Screen& s, bool inComposer, bool toEnd) {
+    auto* strip = fileStrip(s, inComposer);
+    if (!strip) return std::string("the files' strip does not show");
+    for (int turn = 0; turn < 50; ++turn) {
+        const auto before = strip->contentOffset().x;
+        strip->scrollByWheel(toEnd ? 120 : -120, 0);
+        ChatScript::settle(30ms);
+        if (strip->contentOffset().x == before) break;
+    }
+    ChatScript::settle(200ms);
+    return std::nullopt;
+}
+
+// The tile's state line reads the file's type and size once the service has read the file.
+ChatScript::Check tileReads(const Screen& s, std::string name, bool inComposer) {
+    return [&s, name = std::move(name), inComposer](const ChatScript::Picture& picture) -> Failure {
+        const auto* strip = fileStrip(s, inComposer);
+        const auto tile = strip ? tileReading(*strip, name) : nullptr;
+        if (!tile) return "no tile reads " + name;
+        if (auto failed = picture.showsText(tile->fileNameLabel->text())) return failed;
+        if (tile->fileStateLabel->text().empty()) return "the tile of " + name + " has no state line";
+        if (auto failed = picture.showsText(tile->fileStateLabel->text())) return failed;
+        // The type icon is drawn, not left blank.
+        const auto icon = ChatScript::onScreen(*tile->iconView);
+        const auto page = picture.mainColour(ChatScript::onScreen(*tile));
+        if (picture.pixelsNear(icon, page, 0.1) > icon.size.width * icon.size.height * 4 * 0.9)
+            return "the tile of " + name + " shows no icon";
+        return std::nullopt;
+    };
+}
+
+// The share buttons that stand in for the composer while messages are picked.
+std::shared_ptr<ShareButtomView> shareBar(const Screen& s) {
+    s.window().layoutIfNeeded();
+    const auto bars = ChatScript::shownViews<ShareButtomView>(s.window());
+    return bars.empty() ? nullptr : bars.front();
+}
+
+// The long image shows in its preview: the conversation's page colour, with text drawn on it.
+ChatScript::Check longImageShown(const Screen& s) {
+    return [&s](const ChatScript::Picture& picture) -> Failure {
+        const auto preview = presented<ShareImagePreviewViewController>(s.window());
+        if (!preview) return "no preview of the long image";
+        const auto region = ChatScript::onScreen(*preview->imageScrollView());
+        if (region.size.height < 100) return "the long image's preview is too small to see";
+        if (auto failed = picture.regionIs(region, UIKit::CGColor{1, 1, 1, 1}, "the long image's page"))
+            return failed;
+        UIKit::UITraitCollection light;
+        light.userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+        // Close to the ink itself: a passing toast's dark card is not text.
+        if (picture.pixelsNear(region, Palette::textPrimary().cgColor(light), 0.05) < 200)
+            return "the long image shows no text";
+        return std::nullopt;
+    };
+}
+
+const std::string documentName = "trip-notes.txt";
+// A photo already in the photo library, beside the long image that is saved there.
+const std::string pictureName = "harbour.png";
+const std::string attachPrompt = "What do these two say?";
+
+// The composer's attachment of that name, once the service has read it.
+std::shared_ptr<AppModels::Message::File> attached(const Screen& s, const std::string& name) {
+    for (const auto& file : s.session()->uploading.wrappedValue())
+        if (file->fileName.wrappedValue() == name) return file;
+    return nullptr;
+}
+bool readByService(const Screen& s, const std::string& name) {
+    const auto file = attached(s, name);
+    return file && file->status.wrappedValue().kind() == AppModels::Message::File::Status::Case::success;
+}
+
+// The attach button's menu, then its entry: the chooser it opens shows the file.
+Failure openChooser(const Screen& s, ChatScript::Hand& hand, const UIKit::UIWindowScene& windows,
+                    const std::string& entry) {
+    if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload, "the attach button"))
+        return failed;
+    if (auto failed = s.waitFor("the attach menu", [&] {
+            return UIKit::UIButtonMenuPresentation::presented() &&
+                   ChatScript::shownText(windows, entry, true);
+        }))
+        return failed;
+    return hand.tapText(entry);
+}
+
+// The file ticked in the open chooser and chosen; the composer shows it once the service read it.
+Failure pickAndAttach(const Screen& s, ChatScript::Hand& hand, const std::filesystem::path& file) {
+    const auto name = file.filename().string();
+    if (auto failed = hand.tapText(name)) return failed;
+    if (auto failed = hand.tapText("Choose")) return failed;
+    return s.waitFor(name + " to be attached and read", [&] {
+        return !presented<Photos::FileChooserViewController>(s.window()) && readByService(s, name);
+    });
+}
+
+// The answer shared as a long image and saved to the photo library; a new chat on another model,
+// picked in the title's menu, sending a file and a photo, each picked in its chooser.
+bool sharedAttachedSwitched(StepRunner& run, const Screen& s, ChatScript::Hand& hand,
+                            const UIKit::UIWindowScene& windows, const Options& options,
+                            const MessagePtr& answer) {
+    using ChatScript::lacksText;
+    using ChatScript::showsText;
+    const auto document = Photos::UIDocumentPickerViewController::defaultFolder() / documentName;
+    const auto picture = Photos::PHPhotoLibrary::libraryFolder() / pictureName;
+    std::filesystem::path saved;
+    std::string documentId, pictureId;
+    const auto newChat = [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->rightButton(), "new chat")) return failed;
+        return s.waitFor("an empty chat", [&] {
+            return s.session()->type == AppModels::SessionType::new_ && !s.page().emptyView()->isHidden();
+        });
+    };
+    if (!run.step("share-picked",
+                  [&]() -> Failure {
+                      if (auto failed = s.revealAndTap(
+                              answer, [&] { return s.answerBarButton(answer, &AgentButtonGroup::shareBtn); },
+                              "the answer's share button"))
+                          return failed;
+                      return s.waitFor("the share buttons", [&] {
+                          return s.session()->clientStatus.isInShareMode.wrappedValue() &&
+                                 shareBar(s) != nullptr;
+                      });
+                  },
+                  {showsText("1 message selected"), showsText("Share image"), showsText("Share link")}))
+        return false;
+    if (!run.step("long-image",
+                  [&]() -> Failure {
+                      const auto bar = shareBar(s);
+                      if (!bar) return "the share buttons do not show";
+                      if (auto failed = hand.tap(*bar->shareImageButton, "the share-image button"))
+                          return failed;
+                      return s.waitFor(
+                          "the long image's preview",
+                          [&] {
+                              return presented<ShareImagePreviewViewController>(s.window()) &&
+                                     ChatScript::shownText(windows, "Save image", true);
+                          },
+                          answerLimit);
+                  },
+                  {showsText("Save image"), longImageShown(s)}))
+        return false;
+    if (!run.step("long-image-saved",
+                  [&]() -> Failure {
+                      const auto preview = presented<ShareImagePreviewViewController>(s.window());
+                      if (!preview) return "no preview of the long image";
+                      const std::pair size{preview->previewImage()->pixelWidth(),
+                                           preview->previewImage()->pixelHeight()};
+                      const auto folder = Photos::PHPhotoLibrary::libraryFolder();
+                      const auto before = filesIn(folder);
+                      if (auto failed = hand.tapText("Save image")) return failed;
+                      if (auto failed = s.waitFor("the image in the photo library", [&] {
+                              for (const auto& file : filesIn(folder))
+                                  if (!before.contains(file)) saved = file;
+                              return !saved.empty() &&
+                                     !presented<ShareImagePreviewViewController>(s.window()) &&
+                                     ChatScript::shownText(windows, "Saved to Photos");
+                          }))
+                          return failed;
+                      const auto written = pngSize(saved);
+                      if (!written) return saved.string() + " is not a PNG";
+                      if (*written != size)
+                          return saved.string() + " is " + std::to_string(written->first) + "x" +
+                                 std::to_string(written->second) + ", the preview's image " +
+                                 std::to_string(size.first) + "x" + std::to_string(size.second);
+                      if (s.session()->clientStatus.isInShareMode.wrappedValue())
+                          return "the chat is still picking messages";
+                      return std::nullopt;
+                  },
+                  {showsText("Saved to Photos"), lacksText("Save image")}))
+        return false;
+    if (!run.step("model-menu",
+                  [&]() -> Failure {
+                      for (const auto& file : {document, picture})
+                          if (!std::filesystem::is_regular_file(file))
+                              return "there is no " + file.string() + " to attach";
+                      if (auto failed = newChat()) return failed;
+                      const auto title = s.topBar()->headerControl();
+                      if (auto failed = s.waitFor("the title to name the model", [&] {
+                              return title->primaryTitleLabel()->text() == "Quick";
+                          }))
+                          return failed;
+                      if (auto failed = hand.tap(*title, "the chat title")) return failed;
+                      return s.waitFor("the model menu", [&] {
+                          return UIKit::UIButtonMenuPresentation::presented() &&
+                                 ChatScript::shownText(windows, "Thorough", true);
+                      });
+                  },
+                  {showsText("Quick"), showsText("Fast everyday answers"), showsText("Thorough"),
+                   showsText("Plain")}))
+        return false;
+    if (!run.step("model-picked",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tapText("Thorough")) return failed;
+                      const auto title = s.topBar()->headerControl();
+                      if (auto failed = s.waitFor("the title to read the model", [&] {
+                              return !UIKit::UIButtonMenuPresentation::presented() &&
+                                     title->primaryTitleLabel()->text() == "Thorough";
+                          }))
+                          return failed;
+                      // The composer offers what the model does: reasoning and files, no web search.
+                      s.window().layoutIfNeeded();
+                      const auto& actions = *s.composer().actionAreaView();
+                      if (actions.reasonToggleButton->isHidden()) return "the reasoning switch went away";
+                      if (!actions.searchToggleButton->isHidden()) return "the search switch still shows";
+                      if (ChatScript::untouchable(s.window(), *actions.primaryButtons().upload))
+                          return "the attach button cannot be reached";
+                      return std::nullopt;
+                  },
+                  {showsText("Thorough"), lacksText("Plain")}))
+        return false;
+    if (!run.step("attach-menu",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tap(*s.composer().actionAreaView()->primaryButtons().upload,
+                                                 "the attach button"))
+                          return failed;
+                      return s.waitFor("the attach menu", [&] {
+                          return UIKit::UIButtonMenuPresentation::presented() != nullptr;
+                      });
+                  },
+                  {showsText("Files"), showsText("Photos"), showsText("Camera")}))
+        return false;
+    if (!run.step("files-chooser",
+                  [&]() -> Failure {
+                      if (auto failed = hand.tapText("Files")) return failed;
+                      return s.waitFor("the files chooser", [&] {
+                          return presented<Photos::UIDocumentPickerViewController>(s.window()) &&
+                                 ChatScript::shownText(windows, documentName, true);
+                      });
+                  },
+                  {showsText(documentName)}))
+        return false;
+    if (!run.step("file-attached",
+                  [&]() -> Failure {
+                      if (auto failed = pickAndAttach(s, hand, document)) return failed;
+                      return uploadedWhole(options.serviceOutput, document, std::nullopt, &documentId);
+                  },
+                  {tileReads(s, documentName, true)}))
+        return false;
+    if (!run.step("photos-chooser",
+                  [&]() -> Failure {
+                      if (auto failed = openChooser(s, hand, windows, "Photos")) return failed;
+                      // The saved image is where the photo library keeps its photos, and the chooser lists
+                      // it.
+                      return s.waitFor("the photos chooser", [&] {
+                          return presented<Photos::PHPickerViewController>(s.window()) &&
+                                 ChatScript::shownText(windows, saved.filename().string(), true) &&
+                                 ChatScript::shownText(windows, pictureName, true);
+                      });
+                  },
+                  {showsText(saved.filename().string()), showsText(pictureName)}))
+        return false;
+    if (!run.step("picture-attached",
+                  [&]() -> Failure {
+                      if (auto failed = pickAndAttach(s, hand, picture)) return failed;
+                      if (auto failed =
+                              uploadedWhole(options.serviceOutput, picture, "image/png", &pictureId))
+                          return failed;
+                      return turnStrip(s, true, true);
+                  },
+                  {tileReads(s, pictureName, true)}))
+        return false;
+    if (!run.step(
+            "attachments-sent",
+            [&]() -> Failure {
+                const auto& actions = *s.composer().actionAreaView();
+                const bool reasoning = actions.reasonToggleButton->operation->isSelected();
+                const bool searching = actions.searchToggleButton->operation->isSelected();
+                if (auto failed = s.type(attachPrompt)) return failed;
+                if (auto failed = s.tapSend()) return failed;
+                if (auto failed = s.waitFor(
+                        "the answer",
+                        [&] {
+                            const auto prompt = s.lastShown(MessageRole::user);
+                            return prompt && prompt->promptText() == attachPrompt && s.answerSettled();
+                        },
+                        answerLimit))
+                    return failed;
+                const auto body = promptTaken(options.serviceOutput, attachPrompt);
+                if (!body) return "the service took no prompt \"" + attachPrompt + "\"";
+                const auto* ids = body->if_contains("ref_file_ids");
+                const boost::json::value expected = boost::json::array{documentId.c_str(), pictureId.c_str()};
+                if (!ids || *ids != expected)
+                    return "the prompt went with the files " +
+                           (ids ? boost::json::serialize(*ids) : std::string("(none)")) + ", not " +
+                           boost::json::serialize(expected);
+                // The wire names no model: what it carries of one is the switches the model offers.
+                const auto flag = [&](const char* key) {
+                    const auto* value = body->if_contains(key);
+                    return value && value->is_bool() ? std::optional(value->get_bool()) : std::nullopt;
+                };
+                if (flag("thinking_enabled") != reasoning)
+                    return "the prompt's reasoning is not the composer's";
+                if (flag("search_enabled") != searching)
+                    return "the prompt's web search is not the composer's";
+                const auto* parent = body->if_contains("parent_message_id");
+                if (!parent || !parent->is_null()) return "the prompt did not start a conversation";
+                ChatScript::settle(300ms);
+                const auto prompt = s.lastShown(MessageRole::user);
+                if (auto failed = s.reveal(
+                        prompt,
+                        [&]() -> UIKit::UIView* {
+                            const auto row = s.promptRow(prompt);
+                            return row ? &row->bubbleView() : nullptr;
+                        },
+                        "the prompt"))
+                    return failed;
+                if (auto failed = showWhole(
+                        s, [&] { return fileStrip(s, false); }, "the prompt's files"))
+                    return failed;
+                return turnStrip(s, false, false);
+            },
+            {tileReads(s, documentName, false), showsText(attachPrompt)}))
+        return false;
+    return run.step("attachments-sent-picture", [&] { return turnStrip(s, false, true); },
+                    {tileReads(s, pictureName, false)});
+}
+
 // How long a speaker goes on holding after the last word, before letting go.
 constexpr auto holdAfterSpeaking = 800ms;
 
@@ -535,7 +1013,8 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
             return failed;
         return s.waitFor(
             "the list to show the answer again", [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
-    }) && run.step("second-chat", [&]() -> Failure {
+    }) && sharedAttachedSwitched(run, s, hand, windows, options, editedAnswer) &&
+        run.step("second-chat", [&]() -> Failure {
         auto* bar = s.topBar();
         if (!bar) return "no top bar";
         if (auto failed = s.tap(*bar->rightButton(), "new chat")) return failed;

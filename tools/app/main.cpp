@@ -2,7 +2,8 @@
 //   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
 //            [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]
-//            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]
+//            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]
+//             [--script-service-output PATH]]
 //            [--script account --script-account MOBILE --script-service-output PATH [--script-folder PATH]]
 //            [--script sign-up --script-service-output PATH [--script-folder PATH] [--script-first-step N]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
@@ -19,7 +20,8 @@
 // (ConversationScript.hpp), writing the screen after each step into the --script-folder (default
 // "conversation-steps"), and then starts the app again on the same data folder and service to find
 // the conversation; a failed step ends it with status 1. Its hold-to-talk step sends what the audio
-// input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives. (--script
+// input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives; its steps
+// that send files and prompts find what the local service took in its output file. (--script
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
 // --script account plays the account screens headless from a signed-out start (AccountScript.hpp)
 // for the account of that mobile number, reading the codes the local service sends from its output
@@ -233,7 +235,8 @@ int usage() {
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
         "                [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]\n"
-        "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n"
+        "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]\n"
+        "                 [--script-service-output PATH]]\n"
         "                [--script account --script-account MOBILE --script-service-output PATH\n"
         "                 [--script-folder PATH]]\n"
         "                [--script sign-up --script-service-output PATH [--script-folder PATH]\n"
@@ -347,6 +350,7 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     script.folder = options.scriptFolder;
     script.firstStep = options.scriptFirstStep;
     script.spokenPrompt = options.spokenPrompt;
+    script.serviceOutput = options.serviceOutput;
     int status = 0;
     if (*options.script == "account" || *options.script == "sign-up") {
         AccountScript::Options account;

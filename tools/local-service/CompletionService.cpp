@@ -161,6 +161,8 @@ struct CompletionService::State {
                 exchange.answerJson = std::move(*folded);
                 exchange.title = title;
                 exchange.account = account;
+                exchange.path = std::string(path);
+                exchange.requestJson = json::serialize(body);
                 record(exchange);
             }
         }

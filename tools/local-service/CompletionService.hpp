@@ -56,6 +56,9 @@ class CompletionService {
         std::optional<std::string> title;
         // The account whose token asked, when tokens are checked.
         std::optional<std::string> account;
+        // The request as it came: its path and its JSON body.
+        std::string path;
+        std::string requestJson;
     };
     // Ends the answer with that id as a stop request for it would, while it still streams. It
     // outlives the service harmlessly: the conversations' stop route keeps it

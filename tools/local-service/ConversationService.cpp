@@ -151,6 +151,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
     // Ends a streaming answer that a stop was accepted for (the completions' side), when set.
     std::function<void(std::int64_t)> stopAnswer;
     bool uploadsBusy = false;
+    std::function<void(const Upload&)> uploadObserver;
     std::optional<double> mutedUntil;
     bool holding = false;
     std::size_t heldCount = 0;      // upload answers that had to wait
@@ -435,6 +436,9 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         upload.thinkingHeader = request.header("x-thinking-enabled");
         if (request.hasHeader("X-VT-PoW-Response")) upload.pow = request.header("X-VT-PoW-Response");
         upload.bizCode = uploadCode(part);
+        upload.partCount = parts->size();
+        upload.partName = part.name;
+        upload.contentType = part.contentType;
         uploadEvents.push_back("arrived " + upload.fileName);
         Response response;
         if (upload.bizCode == 0) {
@@ -453,6 +457,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
             response = answer(upload.bizCode, nullptr);
         }
         uploads.push_back(upload);
+        if (uploadObserver) uploadObserver(upload);
         if (holding) {
             // The n-th held answer goes out once n answers have been released.
             const std::size_t ticket = heldCount++;
@@ -778,6 +783,11 @@ void ConversationService::setUploadsBusy(bool busy) {
 void ConversationService::setMutedUntil(std::optional<double> until) {
     std::lock_guard lock(state_->mutex);
     state_->mutedUntil = until;
+}
+
+void ConversationService::setUploadObserver(std::function<void(const Upload&)> observer) {
+    std::lock_guard lock(state_->mutex);
+    state_->uploadObserver = std::move(observer);
 }
 
 void ConversationService::holdUploads() {

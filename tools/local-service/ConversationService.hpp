@@ -71,6 +71,10 @@ class ConversationService {
         std::optional<std::string> pow;  // "X-VT-PoW-Response"
         std::int64_t bizCode = 0;
         std::optional<std::string> fileId;
+        // The form as it came: how many parts, and the file part's name and content type.
+        std::size_t partCount = 0;
+        std::string partName;
+        std::optional<std::string> contentType;
     };
     struct Share {
         std::string id;
@@ -129,6 +133,8 @@ class ConversationService {
     // From now on upload answers wait until released, one per call, in arrival order.
     void holdUploads();
     void releaseUpload();
+    // Told of every upload as it is answered (on the server's thread, with the service locked).
+    void setUploadObserver(std::function<void(const Upload&)> observer);
 
     // Reading.
     std::vector<Session> sessions() const;

@@ -8,7 +8,10 @@
 // certificate for the app to trust, the address of its shared-conversation pages, the
 // addresses of its stand-ins for the outside sign-in providers and the anti-fraud provider) and "account
 // mobile=... password=..." for the test account it creates; every verification code it sends is
-// printed as "code TARGET CODE". Its files live in the data folder (a new temporary folder without
+// printed as "code TARGET CODE", every upload as "upload JSON" (the form's parts, the file part's name,
+// file name, content type and size, the size and reasoning headers, the code and file id it got)
+// and every prompt, edit or regeneration whose answer streams as "request PATH JSON" (the body as
+// it came). Its files live in the data folder (a new temporary folder without
 // --data-folder), readable by its user only: accounts in accounts.sqlite, the certificate (not its
 // key, which stays in memory) in tls-certificate.pem.
 // --region sets the country the service gives the client's address (CN without it). A prompt is
@@ -41,6 +44,7 @@
 #include "tools/local-service/UpdateService.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
 
+#include <boost/json.hpp>
 #include <fcntl.h>
 #include <openssl/rand.h>
 #include <pthread.h>
@@ -243,6 +247,26 @@ int main(int argc, char** argv) {
     completions.setAnswerScripts(scripts);
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
         conversations.recordExchange(exchange);
+        const std::lock_guard lock(printMutex());
+        std::printf("request %s %s\n", exchange.path.c_str(), exchange.requestJson.c_str());
+        std::fflush(stdout);
+    });
+    conversations.setUploadObserver([](const LocalService::ConversationService::Upload& upload) {
+        boost::json::object line{{"parts", upload.partCount},
+                                 {"part_name", upload.partName},
+                                 {"file_name", upload.fileName},
+                                 {"content_type", nullptr},
+                                 {"bytes", upload.bytes},
+                                 {"x-file-size", upload.fileSizeHeader},
+                                 {"x-thinking-enabled", upload.thinkingHeader},
+                                 {"proof_of_work", upload.pow.has_value()},
+                                 {"code", upload.bizCode},
+                                 {"file_id", nullptr}};
+        if (upload.contentType) line["content_type"] = *upload.contentType;
+        if (upload.fileId) line["file_id"] = *upload.fileId;
+        const std::lock_guard lock(printMutex());
+        std::printf("upload %s\n", boost::json::serialize(line).c_str());
+        std::fflush(stdout);
     });
     conversations.serveStops(*server, completions.answerStopper());
     const std::string regionAnswer = R"({"ip":"127.0.0.1","code":")" + region + R"("})";
