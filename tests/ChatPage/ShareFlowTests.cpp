@@ -425,6 +425,8 @@ TEST_F(ShareFlow, ALongConversationBecomesAClampedFadedImageThatIsPreviewedAndSa
     settle(std::chrono::milliseconds(600));
     const auto photos = savedPhotos();
     ASSERT_EQ(photos.size(), 1u);
+    // The preview names no file: the library gives the photo its own name, as it does a camera's.
+    EXPECT_TRUE(photos[0].filename().string().starts_with("IMG_")) << photos[0];
     const auto saved = UIKit::UIImage::fromFile(photos[0].string());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->pixelWidth(), image.pixelWidth());

@@ -301,7 +301,7 @@ void ShareImagePreviewViewController::save() {
         const auto image = self->previewImage_;
         auto saving = PhotoLibrary::shared().saveToPhotos(
             self,
-            [] { return std::optional<std::string>(Foundation::localizedString("shareFileName") + ".png"); },
+            [] { return std::optional<std::string>(); },
             [image]() -> Concurrency::Task<std::optional<Foundation::Data>> {
                 auto png = image ? image->pngData() : std::vector<std::uint8_t>();
                 if (png.empty()) co_return std::nullopt;
