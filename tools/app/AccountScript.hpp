@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,8 @@ struct Options {
     std::string mobile;
     // The local service's output, where every code it sends is printed as "code TARGET CODE".
     std::filesystem::path serviceOutput;
+    // How long the service makes a number wait for its next code (the service is started with it).
+    std::chrono::seconds sendWindow{60};
     // The number of the first step (a second road goes on from where the first ended).
     int firstStep = 1;
 };
