@@ -649,7 +649,8 @@ bool linkShared(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, c
                             return failed;
                         return road.waitToShow("Share link");
                     },
-                    {showsText("Share image"),
+                    // The answer and its prompt are picked: one pair.
+                    {showsText("1 message selected"), showsText("Share image"),
                      [&](const ChatScript::Picture& picture) -> Failure {
                          const auto buttons = chatPage(scene).inputAreaAndMuteView()->shareButtomView();
                          if (!buttons) return "the share buttons do not show";
