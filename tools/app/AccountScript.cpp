@@ -680,8 +680,9 @@ bool linkShared(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, c
                         auto* bar =
                             dynamic_cast<SessionMessageTopBarUIKitView*>(chatPage(scene).topBarView().get());
                         if (!bar) return "the chat screen has no top bar";
+                        const auto& picking = chatPage(scene).viewModel()->sessionBinding.isInShareMode;
                         return ChatScript::waitFor("the top bar to leave the picking", [&] {
-                            return !chatPage(scene).viewModel()->sessionBinding.isInShareMode.wrappedValue() &&
+                            return !picking.wrappedValue() &&
                                    bar->leftButton()->accessibilityLabel == "open_sidebar";
                         });
                     },
