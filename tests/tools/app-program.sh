@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The app as a program, against a local service of its own:
 #   app-program.sh SERVICE_PROGRAM APP_PROGRAM
-# it refuses a plain-http service address (given or set in the data folder's settings); signed in with
+# it refuses a plain-http service address (given or set in the data folder's settings) and a send
+# window the local service would not take; signed in with
 # the password in VANTOREL_PASSWORD, its environment no longer shows the password once it runs; what
 # it writes under its data folder (records, keys, databases and stores) is its user's alone; it says once that the keychain is a file when no
 # secret store is reachable; it lays its screens out without breaking a constraint; and it ends with every
@@ -25,6 +26,15 @@ printf '"api.baseURL" = "http://127.0.0.1:9";\n' >"$work/set/Settings.strings"
 status=0
 "$app" --data-folder "$work/set" --run-seconds 0 2>"$work/set.err" || status=$?
 [ "$status" = 2 ] || fail "a plain-http address in the settings file ended with status $status"
+
+# A send window the service would not take is refused with the usage, as the service refuses it.
+for bad in "--script-send-window 3s" "--script-send-window -1" "--script-send-window 3601"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$app" --data-folder "$work/bad" $bad --run-seconds 0 2>"$work/bad.err" || status=$?
+  [ "$status" = 2 ] || fail "$bad ended with status $status"
+  grep -q "^usage: vantorel" "$work/bad.err" || fail "$bad was not answered with the usage"
+done
 
 start_local_service "$service" || fail "the local service did not start"
 

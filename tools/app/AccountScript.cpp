@@ -14,16 +14,29 @@
 
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIPickerView.hpp"
 #include "platform/uikit/UITableViewCell.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Login/Views/LoginCheckBox.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/ShareButtomView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageOperationBar.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/network/SharePageURL.hpp"
 #include "tools/app/ChatScript.hpp"
 #include "tools/app/ScriptSteps.hpp"
 
@@ -189,13 +202,12 @@ const std::string appleMobile = "13600136000";
 const std::string changedMobile = "13500135000";
 const std::string newEmail = "ada.walker@example.org";
 const std::string newPassword = "river-walk-2026";
-// How long a number waits for its next code: account-script.sh starts the service with it.
-constexpr std::chrono::seconds sendWindow{3};
 
 // What the account steps do on the screen: a person's hand and eyes.
 class Road {
   public:
-    explicit Road(const UIKit::UIWindowScene& windows) : windows_(windows), hand(windows) {}
+    Road(const UIKit::UIWindowScene& windows, std::chrono::seconds sendWindow)
+        : windows_(windows), sendWindow_(sendWindow), hand(windows) {}
 
     Failure waitToShow(const std::string& text, std::chrono::milliseconds limit = 15s) const {
         return ChatScript::waitFor(
@@ -227,7 +239,7 @@ class Road {
     void waitOutSendWindow(const std::string& target) const {
         const auto seen = codeSeen_.find(target);
         if (seen == codeSeen_.end()) return;
-        const auto left = seen->second + sendWindow + 500ms - std::chrono::steady_clock::now();
+        const auto left = seen->second + sendWindow_ + 500ms - std::chrono::steady_clock::now();
         if (left > std::chrono::nanoseconds::zero())
             ChatScript::settle(std::chrono::duration_cast<std::chrono::milliseconds>(left));
     }
@@ -248,6 +260,8 @@ class Road {
 
   private:
     const UIKit::UIWindowScene& windows_;
+    // How long the service makes a number wait for its next code.
+    std::chrono::seconds sendWindow_;
     std::map<std::string, std::chrono::steady_clock::time_point> codeSeen_;
 
   public:
@@ -368,34 +382,44 @@ bool birthdayThenChat(ChatScript::StepRunner& run, Road& road, SceneDelegate& sc
                     {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")});
 }
 
-// From the chat screen through the sidebar's account row to the settings, then its Account page.
-bool accountPage(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
-                 const std::string& suffix) {
+// From the chat screen through the sidebar's account row to the settings.
+bool settingsOpened(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+                    const std::string& suffix) {
     return run.step("profile" + suffix,
                     [&]() -> Failure {
                         if (auto failed = road.openSidebar(scene)) return failed;
                         if (auto failed = road.waitToShow(account)) return failed;
                         return road.tapThenSee(account, "Appearance");
                     },
-                    {showsText("Settings")}) &&
-           run.step("account" + suffix,
-                    [&]() -> Failure {
-                        if (auto failed = road.tapRow("Account")) return failed;
-                        return road.waitToShow("Phone number");
-                    },
-                    {showsText("WeChat account"), showsText("Log out of all devices"),
-                     showsText("Delete account")});
+                    {showsText("Settings")});
 }
 
-// The account's number changed to a new one, a code to each number (the current one behind the
-// slider captcha); WeChat linked and unlinked again; then the log out of every device, ending on the
-// login screen.
+// From the settings to their Account page.
+bool accountRowTapped(ChatScript::StepRunner& run, Road& road, const std::string& suffix) {
+    return run.step(
+        "account" + suffix,
+        [&]() -> Failure {
+            if (auto failed = road.tapRow("Account")) return failed;
+            return road.waitToShow("Phone number");
+        },
+        {showsText("WeChat account"), showsText("Log out of all devices"), showsText("Delete account")});
+}
+
+// From the chat screen through the sidebar's account row to the settings, then its Account page.
+bool accountPage(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+                 const std::string& suffix) {
+    return settingsOpened(run, road, scene, account, suffix) && accountRowTapped(run, road, suffix);
+}
+
+// From the settings, the account's number changed to a new one, a code to each number (the current
+// one behind the slider captcha); WeChat linked and unlinked again; then the log out of every device,
+// ending on the login screen.
 bool profileRoad(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
                  const std::filesystem::path& serviceOutput, const std::string& mobile,
                  const std::string& newMobile) {
     const auto& windows = *scene.window->windowScene();
     std::optional<Slider> slider;
-    return accountPage(run, road, scene, masked(mobile), "") &&
+    return accountRowTapped(run, road, "") &&
            run.step("number-change-asked",
                     [&]() -> Failure { return road.tapThenSee("Phone number", "Change number"); },
                     {showsText("Change phone number")}) &&
@@ -509,11 +533,250 @@ bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
                         : logOut(run, road, scene, account, suffix));
 }
 
+// The prompt of the chat that is shared.
+const std::string sharedPrompt = "Which way is quickest to the station?";
+// Filled primary buttons, in the light appearance the road plays in.
+constexpr UIKit::CGColor primaryButtonColour{0x42 / 255.0, 0x6e / 255.0, 0xfe / 255.0, 1};
+
+MessageViewController& chatPage(SceneDelegate& scene) {
+    return *ChatScript::chatScreen(scene)->main();
+}
+
+// The row of the last answer the list shows, when it shows.
+std::shared_ptr<AgentMessageView> lastAnswerRow(SceneDelegate& scene) {
+    const auto messages = chatPage(scene).messageListView()->displayedMessages();
+    const auto answer = std::find_if(messages.rbegin(), messages.rend(), [](const auto& message) {
+        return message->role == AppModels::MessageRole::assistant;
+    });
+    if (answer == messages.rend()) return nullptr;
+    scene.window->layoutIfNeeded();
+    for (const auto& row : ChatScript::shownViews<AgentMessageView>(*scene.window))
+        if (row->operationBar().vm->message.lock() == *answer) return row;
+    return nullptr;
+}
+
+// The answer streamed to its end: no stream of the chat runs and its last row is a finished answer.
+bool answerSettled(SceneDelegate& scene) {
+    auto& page = chatPage(scene);
+    const auto session = page.viewModel()->currentSession();
+    if (!session || session->type == AppModels::SessionType::new_ ||
+        page.viewModel()->sessionBinding.hasStoppableStream.wrappedValue())
+        return false;
+    const auto messages = page.messageListView()->displayedMessages();
+    return !messages.empty() && messages.back()->role == AppModels::MessageRole::assistant &&
+           messages.back()->status == AppModels::MessageStatus::finished;
+}
+
+// The pasteboard holds a link to a shared page of the service.
+bool holdsShareLink(std::string& link) {
+    link = UIKit::UIPasteboard::general().string().value_or("");
+    const auto page = SharePageURL::baseURL() + "/share/";
+    return link.size() > page.size() && link.rfind(page, 0) == 0;
+}
+
+// The one row of the shared-links list, when it shows.
+std::shared_ptr<ShareListViewController::Cell> sharedLinkRow(const UIKit::UIWindowScene& windows) {
+    const auto rows =
+        ChatScript::shownViews<ShareListViewController::Cell>(*windows.windowsByLevel().front());
+    return rows.size() == 1 ? rows.front() : nullptr;
+}
+
+// The back button a touch reaches, from the frontmost window down (one going out of sight with its
+// page is not reached).
+std::shared_ptr<VTNavigationBarBackView> backButton(const UIKit::UIWindowScene& windows) {
+    const auto all = windows.windowsByLevel();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        for (const auto& back : ChatScript::shownViews<VTNavigationBarBackView>(**it))
+            if (!ChatScript::untouchable(**it, *back)) return back;
+    return nullptr;
+}
+
+// On the chat screen: a prompt typed and sent, its answer streamed; the answer's share button, then
+// "Share link" and "Create link": the link on the pasteboard and in the share sheet, copied from it.
+// Then in the settings' Data controls, the Shared links list: the link listed, copied from its menu
+// and deleted, the list empty; back to the settings.
+bool linkShared(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account) {
+    const auto& windows = *scene.window->windowScene();
+    std::optional<std::string> title;
+    std::string link;
+    std::shared_ptr<ShareListViewController::Cell> row;
+    // The chat's title, on its top bar and on its shared link's row.
+    const auto showsTitle = [&](const ChatScript::Picture& picture) -> Failure {
+        if (!title) return "the chat has no title";
+        return picture.showsText(*title);
+    };
+    return run.step("prompt-typed",
+                    [&]() -> Failure {
+                        auto* composer = chatPage(scene).composer();
+                        if (!composer) return "the chat screen has no composer";
+                        const auto& field = *composer->textInputView()->textView();
+                        if (auto failed = road.hand.tap(*composer->textInputView(), "the prompt field"))
+                            return failed;
+                        if (auto failed = ChatScript::waitFor("the prompt field to take the keys",
+                                                              [&] { return field.isFirstResponder(); }))
+                            return failed;
+                        road.hand.type(sharedPrompt);
+                        if (field.text() != sharedPrompt)
+                            return "the prompt field holds \"" + field.text() + "\"";
+                        // The sign-in's toast may still pass over the composer.
+                        return road.waitToShow(sharedPrompt);
+                    },
+                    {showsText(sharedPrompt)}) &&
+           run.step("answered",
+                    [&]() -> Failure {
+                        auto* composer = chatPage(scene).composer();
+                        if (auto failed = road.hand.tap(*composer->actionAreaView()->primaryButtons().send,
+                                                        "the send button"))
+                            return failed;
+                        if (auto failed = ChatScript::waitFor(
+                                "the answer to stream to its end", [&] { return answerSettled(scene); }, 60s))
+                            return failed;
+                        const auto& binding = chatPage(scene).viewModel()->sessionBinding;
+                        return ChatScript::waitFor("the chat's title", [&] {
+                            title = binding.sessionTitle.wrappedValue();
+                            return title && !title->empty() && lastAnswerRow(scene) != nullptr;
+                        });
+                    },
+                    // The answer's end: its list, its quote and its sources.
+                    {showsText("Start early"), showsText("the common ground."), showsText("3 sources"),
+                     lacksText("Hi, I'm Vantorel.")}) &&
+           run.step("share-picking",
+                    [&]() -> Failure {
+                        const auto answer = lastAnswerRow(scene);
+                        if (!answer) return "the answer's row does not show";
+                        if (auto failed = road.hand.tap(answer->operationBar().buttonsGroup().shareBtn(),
+                                                        "the answer's share button"))
+                            return failed;
+                        return road.waitToShow("Share link");
+                    },
+                    // The answer and its prompt are picked: one pair.
+                    {showsText("1 message selected"), showsText("Share image"),
+                     [&](const ChatScript::Picture& picture) -> Failure {
+                         const auto buttons = chatPage(scene).inputAreaAndMuteView()->shareButtomView();
+                         if (!buttons) return "the share buttons do not show";
+                         return picture.regionIs(ChatScript::onScreen(*buttons->shareImageButton),
+                                                 primaryButtonColour, "the share image button");
+                     }}) &&
+           run.step(
+               "share-link-asked", [&]() -> Failure { return road.tapThenSee("Share link", "Create link"); },
+               {showsText("Share chat"), showsText("Anyone with the link can view the selected messages."),
+                [&](const ChatScript::Picture& picture) -> Failure {
+                    const auto button = ChatScript::shownText(windows, "Create link", true);
+                    if (!button) return "\"Create link\" does not show";
+                    auto place = ChatScript::onScreen(*button);
+                    // The capsule around the title.
+                    place = {place.minX() - 12, place.minY(), place.size.width + 24, place.size.height};
+                    return picture.regionIs(place, primaryButtonColour, "the create button");
+                }}) &&
+           run.step("link-created",
+                    [&]() -> Failure {
+                        UIKit::UIPasteboard::general().setString("");
+                        if (auto failed = road.hand.tapText("Create link")) return failed;
+                        if (auto failed = ChatScript::waitFor("the link on the pasteboard",
+                                                              [&] { return holdsShareLink(link); }))
+                            return failed;
+                        if (auto failed = road.waitToShow(link)) return failed;
+                        // Made, the share leaves the picking: the top bar offers the sidebar again.
+                        auto* bar =
+                            dynamic_cast<SessionMessageTopBarUIKitView*>(chatPage(scene).topBarView().get());
+                        if (!bar) return "the chat screen has no top bar";
+                        const auto& picking = chatPage(scene).viewModel()->sessionBinding.isInShareMode;
+                        return ChatScript::waitFor("the top bar to leave the picking", [&] {
+                            return !picking.wrappedValue() &&
+                                   bar->leftButton()->accessibilityLabel == "open_sidebar";
+                        });
+                    },
+                    {showsText("Copy"), showsText("Open in Browser"), lacksText("Create link"),
+                     lacksText("Share image")}) &&
+           run.step("link-copied",
+                    [&]() -> Failure {
+                        const auto made = link;
+                        UIKit::UIPasteboard::general().setString("");
+                        if (auto failed = road.hand.tapText("Copy")) return failed;
+                        if (auto failed = ChatScript::waitFor("the sheet to close", [&] {
+                                return ChatScript::shownText(windows, "Open in Browser") == nullptr;
+                            }))
+                            return failed;
+                        if (!holdsShareLink(link) || link != made)
+                            return "the pasteboard holds \"" + link + "\", not " + made;
+                        return std::nullopt;
+                    },
+                    {lacksText("Open in Browser"), showsTitle}) &&
+           settingsOpened(run, road, scene, account, "") &&
+           run.step("data-controls",
+                    [&]() -> Failure {
+                        if (auto failed = road.tapRow("Data controls")) return failed;
+                        return road.waitToShow("Shared links");
+                    },
+                    {showsText("Delete all chats")}) &&
+           run.step("shared-links",
+                    [&]() -> Failure {
+                        if (auto failed = road.tapRow("Shared links")) return failed;
+                        return ChatScript::waitFor("the shared link's row",
+                                                   [&] { return (row = sharedLinkRow(windows)) != nullptr; });
+                    },
+                    {showsTitle, showsText("Shared on "), lacksText("No shared links")}) &&
+           run.step("shared-link-menu",
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tap(*row->moreView(), "the row's more button"))
+                            return failed;
+                        return road.waitToShow("Copy link");
+                    },
+                    {showsText("Delete")}) &&
+           run.step("shared-link-copied",
+                    [&]() -> Failure {
+                        const auto made = link;
+                        UIKit::UIPasteboard::general().setString("");
+                        if (auto failed = road.tapThenSee("Copy link", "Link copied")) return failed;
+                        if (!holdsShareLink(link) || link != made)
+                            return "the pasteboard holds \"" + link + "\", not " + made;
+                        return std::nullopt;
+                    },
+                    {lacksText("Copy link"), showsTitle}) &&
+           run.step("shared-link-delete-asked",
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tap(*row->moreView(), "the row's more button"))
+                            return failed;
+                        if (auto failed = road.waitToShow("Copy link")) return failed;
+                        return road.tapThenSee("Delete", "Delete share link?");
+                    },
+                    {showsText("People with this link will no longer be able to view it."),
+                     showsText("Cancel")}) &&
+           run.step(
+               "shared-link-deleted",
+               [&]() -> Failure {
+                   if (auto failed = road.hand.tapText("Delete")) return failed;
+                   // The toast comes as the row goes; it may pass before the row is gone.
+                   bool told = false;
+                   return ChatScript::waitFor("\"Link deleted\" and the list empty", [&] {
+                       told = told || ChatScript::shownText(windows, "Link deleted") != nullptr;
+                       return told && ChatScript::shownText(windows, "No shared links") != nullptr &&
+                              ChatScript::shownViews<ShareListViewController::Cell>(
+                                  *windows.windowsByLevel().front())
+                                  .empty();
+                   });
+               },
+               {lacksText("Delete share link?"), showsText("No shared links"), showsText("Shared links")}) &&
+           run.step("shared-links-left",
+                    [&]() -> Failure {
+                        for (const std::string next : {"Delete all chats", "Appearance"}) {
+                            std::shared_ptr<VTNavigationBarBackView> back;
+                            if (auto failed = ChatScript::waitFor(
+                                    "a back button", [&] { return (back = backButton(windows)) != nullptr; }))
+                                return failed;
+                            if (auto failed = road.hand.tap(*back, "the back button")) return failed;
+                            if (auto failed = road.waitToShow(next)) return failed;
+                        }
+                        return std::nullopt;
+                    },
+                    {showsText("Settings"), lacksText("Shared links")});
+}
+
 }  // namespace
 
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
     ChatScript::StepRunner run(windows, options.folder, options.firstStep);
-    Road road(windows);
+    Road road(windows, options.sendWindow);
     const auto waitToShow = [&](const std::string& text) { return road.waitToShow(text); };
     const auto tapThenSee = [&](const std::string& text, const std::string& next) {
         return road.tapThenSee(text, next);
@@ -533,6 +796,7 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                  {showsText("How can I help you today?"), lacksText("Log in with code")}) &&
         run.step("chat", [&]() -> Failure { return road.startChatting(scene); },
                  {lacksText("Start chatting")}) &&
+        linkShared(run, road, scene, masked(options.mobile)) &&
         profileRoad(run, road, scene, options.serviceOutput, options.mobile, changedMobile) &&
         run.step("wechat",
                  [&]() -> Failure { return tapThenSee("Continue with WeChat", "Agree and continue"); },
@@ -557,7 +821,7 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
 
 int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
     ChatScript::StepRunner run(windows, options.folder, options.firstStep);
-    Road road(windows);
+    Road road(windows, options.sendWindow);
     auto& hand = road.hand;
     std::shared_ptr<UIKit::UIImageView> box;
     std::optional<UIKit::CGPoint> checkBox;

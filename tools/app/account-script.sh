@@ -10,11 +10,14 @@ set -euo pipefail
 service=$1 app=$2 out=$3
 
 . "$(dirname "$0")/local-service.sh"
-# A number may have its next code 3 s after the last (the road changes the number it signed in with).
-start_local_service "$service" --send-window 3
+# A number may have its next code 3 s after the last (the road changes the number it signed in with);
+# the app is told the same window, to wait it out.
+send_window=3
+start_local_service "$service" --send-window "$send_window"
 fresh_output_folder "$out"
 "$app" --service "$service_url" --data-folder "$work/app" "${settings[@]}" --script account \
-  --script-folder "$out" --script-account "$mobile" --script-service-output "$work/service.out"
+  --script-folder "$out" --script-account "$mobile" --script-service-output "$work/service.out" \
+  --script-send-window "$send_window"
 
 # Abroad, a new account by e-mail (the service asks every new account for a birthday).
 kill "$service_pid"

@@ -4,7 +4,8 @@
 //            [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]
 //            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]
 //             [--script-service-output PATH]]
-//            [--script account --script-account MOBILE --script-service-output PATH [--script-folder PATH]]
+//            [--script account --script-account MOBILE --script-service-output PATH
+//             [--script-send-window SECONDS] [--script-folder PATH]]
 //            [--script sign-up --script-service-output PATH [--script-folder PATH] [--script-first-step N]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
@@ -25,8 +26,9 @@
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
 // --script account plays the account screens headless from a signed-out start (AccountScript.hpp)
 // for the account of that mobile number, reading the codes the local service sends from its output
-// file as they come; --script sign-up plays an e-mail sign-up abroad the same way (its first step
-// numbered --script-first-step).
+// file as they come (--script-send-window: how long the service makes a number wait for its next
+// code, as the service was started with; 60 seconds without it); --script sign-up plays an e-mail
+// sign-up abroad the same way (its first step numbered --script-first-step).
 // --model-catalogue (test support: no request of the app fills the catalogue) gives the signed-in
 // account the model catalogue of the file, a JSON array of model configurations in their wire form,
 // once the launch's settings fetch is over (a settings update rebuilds the current model after it);
@@ -80,7 +82,9 @@
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -224,6 +228,7 @@ struct AppOptions {
     std::string reopenPrompt;
     std::string scriptAccount;
     std::filesystem::path serviceOutput;
+    std::chrono::seconds sendWindow{60};
     std::optional<std::filesystem::path> modelCatalogue;
     // What a second start of the app needs to reach the same service and data.
     std::vector<std::string> sameAppArguments;
@@ -238,7 +243,7 @@ int usage() {
         "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]\n"
         "                 [--script-service-output PATH]]\n"
         "                [--script account --script-account MOBILE --script-service-output PATH\n"
-        "                 [--script-folder PATH]]\n"
+        "                 [--script-send-window SECONDS] [--script-folder PATH]]\n"
         "                [--script sign-up --script-service-output PATH [--script-folder PATH]\n"
         "                 [--script-first-step N]]\n",
         stderr);
@@ -357,6 +362,7 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
         account.folder = options.scriptFolder;
         account.mobile = options.scriptAccount;
         account.serviceOutput = options.serviceOutput;
+        account.sendWindow = options.sendWindow;
         account.firstStep = options.scriptFirstStep;
         const auto road = *options.script == "account" ? AccountScript::runAccount : AccountScript::runSignUp;
         status = road(*app.sceneDelegate, *app.scene, account);
@@ -479,6 +485,14 @@ int main(int argc, char** argv) {
             options.scriptAccount = argv[++i];
         } else if (argument == "--script-service-output" && hasValue) {
             options.serviceOutput = argv[++i];
+        } else if (argument == "--script-send-window" && hasValue) {
+            // As the local service reads its --send-window.
+            const std::string_view value = argv[++i];
+            std::int64_t seconds = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (error != std::errc() || end != value.data() + value.size() || seconds < 0 || seconds > 3600)
+                return usage();
+            options.sendWindow = std::chrono::seconds(seconds);
         } else if (argument == "--reopen-prompt" && hasValue) {
             options.reopenPrompt = argv[++i];
         } else if (argument == "--model-catalogue" && hasValue) {
