@@ -188,6 +188,10 @@ void UIScrollView::layoutSubviews() {
     // Content sized by constraints on the content guide.
     if (contentGuide_ && contentGuide_->solvedFrame()) setContentSize(contentGuide_->solvedFrame()->size);
     adjustedContentInsetDidChange();
+    // At rest, an offset above the top (set far up to open at the first line, before the insets
+    // were known) comes back to the top.
+    if (!tracking_ && !dragging_ && !decelerating_ && !animating_ && contentOffset().y < minimumContentOffset().y)
+        applyOffset({contentOffset().x, minimumContentOffset().y});
     if (refreshControl_) refreshControl_->place(*this);
 }
 

@@ -621,14 +621,16 @@ void UIView::setContentCompressionResistancePriority(UILayoutPriority p, UILayou
 
 UIEdgeInsets UIView::safeAreaInsets() const {
     UIEdgeInsets insets;
-    if (window_ && static_cast<const UIView*>(window_) != this) {
-        const UIEdgeInsets w = static_cast<const UIView*>(window_)->safeAreaInsets();
-        const CGRect mine = convertRectTo(bounds_, nullptr);
-        const CGRect win = window_->bounds();
-        insets.top = std::max(0.0, w.top - (mine.minY() - win.minY()));
-        insets.left = std::max(0.0, w.left - (mine.minX() - win.minX()));
-        insets.bottom = std::max(0.0, w.bottom - (win.maxY() - mine.maxY()));
-        insets.right = std::max(0.0, w.right - (win.maxX() - mine.maxX()));
+    // A view keeps out what its superview keeps out where it overlaps it: the window's edges, and a
+    // bar or extra insets that a view controller's view above gave itself.
+    if (parent_) {
+        const UIEdgeInsets p = parent_->safeAreaInsets();
+        const CGRect mine = transformToSuperview().apply(bounds_);
+        const CGRect pb = parent_->bounds();
+        insets.top = std::max(0.0, p.top - (mine.minY() - pb.minY()));
+        insets.left = std::max(0.0, p.left - (mine.minX() - pb.minX()));
+        insets.bottom = std::max(0.0, p.bottom - (pb.maxY() - mine.maxY()));
+        insets.right = std::max(0.0, p.right - (pb.maxX() - mine.maxX()));
     }
     if (viewController_) {
         // The bar of a navigation controller covers the top of its children's views.

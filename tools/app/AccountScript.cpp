@@ -16,6 +16,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIPickerView.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITableViewCell.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -880,6 +881,17 @@ int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
                  }) &&
         run.step("birthday",
                  [&]() -> Failure {
+                     // The keyboard leaves the form too little room for its button: a finger drags
+                     // the form up to it.
+                     const auto address = ChatScript::shownText(windows, newEmail, true);
+                     if (!address) return "the address field does not show";
+                     const UIKit::UIView* form = address.get();
+                     while (form && !dynamic_cast<const UIKit::UIScrollView*>(form)) form = form->superviewPointer();
+                     if (!form) return "the sign-up form does not scroll";
+                     const auto area = ChatScript::onScreen(*form);
+                     if (auto failed = hand.dragOn(*form, {area.midX(), area.maxY() - 20},
+                                                   {area.midX(), area.minY() + 20}, "the sign-up form"))
+                         return failed;
                      if (auto failed = road.tapThenSee("Sign up", "When is your birthday?")) return failed;
                      return road.waitToShow(thisYear);
                  },

@@ -89,6 +89,12 @@ AutoStackLayout& AutoStackLayout::addSpacer(std::optional<CGFloat> maxLength, CG
     spacer->setContentCompressionResistancePriority(1000, axis);
     addPadding(gap);
     addStackSubview(spacer, Alignment::center());
+    // The spacer resists compression below its empty content: a form too tall for its room grows
+    // (and scrolls, in a scroll view) instead of sliding its last views over the ones above.
+    activate(spacer.get(), (currentDirection_ == Direction::vertical
+                                ? spacer->heightAnchor().constraintGreaterThanOrEqualToConstant(0)
+                                : spacer->widthAnchor().constraintGreaterThanOrEqualToConstant(0))
+                               ->withPriority(999));
     if (maxLength) {
         activate(spacer.get(), currentDirection_ == Direction::vertical
                                    ? spacer->heightAnchor().constraintLessThanOrEqualToConstant(*maxLength)

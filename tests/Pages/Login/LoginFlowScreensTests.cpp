@@ -5,6 +5,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPickerView.hpp"
@@ -111,6 +112,17 @@ class LoginFlows : public LoginScreensBase {
                     ++ink;
             }
         return ink;
+    }
+    // A finger drags the view's content up by the distance, through the window's touches.
+    void dragUp(UIKit::UIView& view, double distance) {
+        const auto from = view.convertPointTo({view.bounds().midX(), view.bounds().maxY() - 20}, window.get());
+        window->sendTouch(3, UIKit::UITouchPhase::began, from, touchTime);
+        for (int i = 1; i <= 6; ++i)
+            window->sendTouch(3, UIKit::UITouchPhase::moved, {from.x, from.y - distance * i / 6},
+                              touchTime + 0.02 * i);
+        window->sendTouch(3, UIKit::UITouchPhase::ended, {from.x, from.y - distance}, touchTime + 0.2);
+        touchTime += 1;
+        settle();
     }
     std::string codeFor(const std::string& target) {
         EXPECT_TRUE(waitFor([&] { return service->lastCode(target).has_value(); })) << target;
@@ -379,6 +391,18 @@ class BirthdayFlow : public LoginFlows {
     }
 };
 
+TEST_F(BirthdayFlow, TheTitleStartsFortyPointsUnderTheBar) {
+    storeConsent();
+    ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, true));
+    const auto step = signInToBirthday();
+    ASSERT_TRUE(step);
+    settle();
+    const auto& title = *step->birthdayChooseViewController()->titleLabel();
+    const auto& bar = *navigation->navigationBar();
+    EXPECT_NEAR(title.convertRectTo(title.bounds(), nullptr).minY() - bar.convertRectTo(bar.bounds(), nullptr).maxY(),
+                40, 0.5);
+}
+
 TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcomePage) {
     storeConsent();
     const auto accountId = service->store().byMobile(mobile)->id;
@@ -543,6 +567,68 @@ TEST_F(BirthdayFlow, OneLineTextsAWheelThatOnlyReportsAndTheDateAsTheWheelStands
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
 }
 
+// Every screen of the flows starts its title its own gap under the navigation bar's bottom edge, and
+// the sign-up form, too tall for the room the keyboard leaves, scrolls to its button.
+TEST_F(LoginFlows, EachTitleStartsItsGapUnderTheBarAndTheSignUpFormScrollsToItsButton) {
+    const auto onScreen = [](const UIKit::UIView& view) { return view.convertRectTo(view.bounds(), nullptr); };
+    const auto gapUnderBar = [&](const UIKit::UIView& title) {
+        settle();
+        return onScreen(title).minY() - onScreen(*navigation->navigationBar()).maxY();
+    };
+    storeConsent();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(optionsShown(login));
+    tickAgreement(login);
+    tapView(*login->loginButtons()[2]);
+    const auto passwordScreen = top<PasswordLoginViewController>();
+    ASSERT_TRUE(passwordScreen);
+    EXPECT_NEAR(gapUnderBar(*passwordScreen->titleLb()), 36, 0.5) << "password";
+    type(*passwordScreen->accountInput()->textField(), mobile);
+    tapView(*passwordScreen->forgotButton());
+    const auto codeScreen = top<PasscodeVerifyViewController>();
+    ASSERT_TRUE(codeScreen);
+    EXPECT_NEAR(gapUnderBar(*codeScreen->titleLb()), 36, 0.5) << "code";
+    tapView(*codeScreen->passCodeInput()->sendCodeButton());
+    type(*codeScreen->passCodeInput()->textView(), codeFor(mobile));
+    tapView(*codeScreen->confirmButton());
+    ASSERT_TRUE(waitFor([&] { return top<ChangePasswordViewController>() != nullptr; }));
+    EXPECT_NEAR(gapUnderBar(*top<ChangePasswordViewController>()->titleLb()), 36, 0.5) << "new password";
+
+    login = showLogin(RegionManager::Region::US);
+    ASSERT_TRUE(optionsShown(login));
+    tickAgreement(login);
+    tapView(*login->loginButtons()[3]);
+    const auto screen = top<SignUpViewController>();
+    ASSERT_TRUE(screen);
+    const UIKit::UILabel* title = nullptr;
+    std::function<void(const UIKit::UIView&)> find = [&](const UIKit::UIView& view) {
+        // The first such label: the button below says the same words.
+        if (const auto* label = dynamic_cast<const UIKit::UILabel*>(&view);
+            !title && label && label->text() == Foundation::localizedString("signUpTitle"))
+            title = label;
+        for (const auto& child : view.subviews()) find(*child);
+    };
+    find(*screen->view());
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(gapUnderBar(*title), 36, 0.5) << "sign-up";
+
+    // The address field has the keyboard; the form's button lies under it until a finger drags the form up.
+    ASSERT_TRUE(UIKit::UIKeyboard::isVisible());
+    const auto& form = *screen->scrollView();
+    const auto& button = *screen->signUpButton();
+    const auto& code = *screen->passcodeInput();
+    EXPECT_GE(onScreen(button).minY() - onScreen(code).maxY(), 40 - 0.5) << "never squeezed";
+    EXPECT_NEAR(onScreen(form).maxY(), UIKit::UIKeyboard::frame().minY(), 0.5);
+    EXPECT_GT(onScreen(button).maxY(), UIKit::UIKeyboard::frame().minY()) << "too little room for the whole form";
+    dragUp(*screen->scrollView(), 180);
+    EXPECT_LE(onScreen(button).maxY(), UIKit::UIKeyboard::frame().minY() + 0.5) << "above the keyboard";
+    EXPECT_GE(onScreen(button).minY() - onScreen(code).maxY(), 40 - 0.5);
+    const auto at = button.convertPointTo({button.bounds().midX(), button.bounds().midY()}, nullptr);
+    const auto hit = window->hitTest(at, nullptr);
+    EXPECT_TRUE(hit && hit->isDescendant(button)) << "a finger on the button reaches it";
+}
+
 TEST_F(LoginFlows, TheSignUpBarIsOpaqueWhileItShowsAndTheDefaultOneAfter) {
     storeConsent();
     const auto login = showLogin(RegionManager::Region::US);
@@ -612,6 +698,9 @@ class FlowSnapshots : public LoginFlows {
 
         const auto signUp = SignUpViewController::make(vm, &makeCaptcha(RegionManager::Region::US));
         navigation->pushViewController(signUp, false);
+        settle();
+        // The keyboard is up: the button shows once the form is dragged up to it.
+        dragUp(*signUp->scrollView(), 180);
         snapshot("sign-up-" + suffix);
         EXPECT_TRUE(
             near(colourAt(*signUp->signUpButton(), {20, signUp->signUpButton()->bounds().midY()}), blue));

@@ -93,6 +93,6 @@ void SessionMessageTextSelectViewController::viewWillAppear(bool /*animated*/) {
     // Far above the top, which the scroll range takes back to its top: the page opens at the first
     // line whatever the sheet's insets are.
     const auto& text = textView();
-    text->setContentOffset({0, std::max<UIKit::CGFloat>(-1000, -text->adjustedContentInset().top)});
+    text->setContentOffset({0, -1000});
     isFirstLayout_ = false;
 }
