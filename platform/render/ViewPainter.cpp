@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -408,20 +409,75 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
     }
 }
 
+namespace {
+
+double shownOpacity(const CALayer& layer);
+
+// Where a layer, painted as paintLayer paints it, can leave ink, in its superlayer's coordinates;
+// none when that is not worked out here (a transformed layer, a shadow).
+std::optional<CGRect> inkBounds(const CALayer& layer) {
+    if (layer.isHidden || shownOpacity(layer) <= 0) return CGRect::null();
+    if (!layer.affineTransform.isIdentity() || layer.shadowOpacity > 0) return std::nullopt;
+    const CGRect frame = layer.frame();
+    const CGRect bounds = layerState(layer).bounds;
+    CGRect ink = bounds;
+    if (!layer.masksToBounds) {
+        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path) {
+            CGRect path = shape->path->bounds();
+            // Room for cairo's miter joins (limit 10) and square caps.
+            if (shape->strokeColor && shape->lineWidth > 0)
+                path = path.insetBy(-5 * shape->lineWidth - 1, -5 * shape->lineWidth - 1);
+            ink = ink.unionWith(path);
+        }
+        for (const auto& sub : layer.sublayers()) {
+            const auto subInk = inkBounds(*sub);
+            if (!subInk) return std::nullopt;
+            ink = ink.unionWith(*subInk);
+        }
+    }
+    if (ink.isNull()) return ink;
+    return CGRect{ink.minX() + frame.minX() + frame.width() / 2 - bounds.width() / 2,
+                  ink.minY() + frame.minY() + frame.height() / 2 - bounds.height() / 2, ink.width(), ink.height()};
+}
+
+// Clips to whole device pixels around a rectangle in user space: the groups pushed after it are
+// as small as what they can show, and no pixel inside is shaded by the clip's edge.
+void clipToPixelsAround(cairo_t* cr, const CGRect& r) {
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()}, ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const double x0 = std::floor(*std::min_element(xs, xs + 4)), x1 = std::ceil(*std::max_element(xs, xs + 4));
+    const double y0 = std::floor(*std::min_element(ys, ys + 4)), y1 = std::ceil(*std::max_element(ys, ys + 4));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+}
+
+}  // namespace
+
 // The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
 // alpha.
 void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UIViewPresentationState& shown) {
     if (!layer.mask || layer.mask.get() == &layer) return paintLayerBody(layer, view, shown);
+    // Nothing shows outside the mask's ink: the two groups cover only that, not the whole target.
+    const auto maskInk = inkBounds(*layer.mask);
+    if (maskInk && maskInk->isNull()) return;
+    cairo_save(cr_);
+    if (maskInk) clipToPixelsAround(cr_, *maskInk);
     cairo_push_group(cr_);
     paintLayerBody(layer, view, shown);
     cairo_pattern_t* content = cairo_pop_group(cr_);
-    cairo_push_group(cr_);
+    // Only the mask's alpha counts: a quarter of the memory.
+    cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
     paintLayer(*layer.mask);
     cairo_pattern_t* mask = cairo_pop_group(cr_);
     cairo_set_source(cr_, content);
     cairo_mask(cr_, mask);
     cairo_pattern_destroy(mask);
     cairo_pattern_destroy(content);
+    cairo_restore(cr_);
 }
 
 namespace {

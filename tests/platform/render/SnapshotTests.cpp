@@ -187,6 +187,40 @@ TEST(Snapshot, MasksKeepOnlyWhereTheirAlphaIs) {
     expectColor(*image, 75, 30, {0.5, 0.5, 0.5, 1});
 }
 
+TEST(Snapshot, AMaskShowsWhatItsPathAndSublayersCoverBeyondItsFrame) {
+    // A view whose blue subview reaches past it on every side, masked by a shape layer of the
+    // view's size: its path is a ring reaching past the frame, and a sublayer of the mask lies
+    // beyond the ring. Drawn at three pixels a point, at a fractional place.
+    auto root = UIView::make({0, 0, 60, 60});
+    root->setBackgroundColor(UIColor::white());
+    auto view = UIView::make({20.25, 20.25, 20, 20});
+    auto under = UIView::make({-15, -15, 50, 50});
+    under->setBackgroundColor(UIColor::blue());
+    view->addSubview(under);
+    auto ring = CAShapeLayer::make();
+    ring->setFrame({0, 0, 20, 20});
+    ring->fillRule = CAShapeLayerFillRule::evenOdd;
+    auto path = UIBezierPath::rect({-10, -10, 40, 40});
+    path.append(UIBezierPath::rect({0, 0, 20, 20}));
+    ring->path = path;
+    auto corner = CALayer::make();
+    corner->setFrame({-14, -14, 3, 3});
+    corner->backgroundColor = CGColor{0, 0, 0, 1};
+    ring->addSublayer(corner);
+    view->layer()->mask = ring;
+    root->addSubview(view);
+
+    const auto image = Render::Snapshot::ofView(*root, 3);
+    expectColor(*image, 3 * 8, 3 * 8, {0, 0, 1, 1});    // under the mask's sublayer
+    expectColor(*image, 3 * 12, 3 * 12, {0, 0, 1, 1});  // in the ring, outside the view's frame
+    expectColor(*image, 3 * 48, 3 * 30, {0, 0, 1, 1});
+    expectColor(*image, 3 * 30, 3 * 30, {1, 1, 1, 1});  // the ring's hole
+    expectColor(*image, 3 * 53, 3 * 53, {1, 1, 1, 1});  // past the ring
+    // The ring's outer edge at 10.25 points covers a quarter of the pixel it crosses, as an
+    // unclipped fill does.
+    expectColor(*image, 30, 3 * 30, {0.75, 0.75, 1, 1}, 0.03);
+}
+
 TEST(Snapshot, GradientStopsBeyondTheEdgesShowTheirPartBetween) {
     // Stops at -1 and 1, white to black: the left edge is already half way, and the band keeps its
     // place instead of being squeezed into the bounds.
