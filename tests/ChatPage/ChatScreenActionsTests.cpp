@@ -228,7 +228,9 @@ TEST_F(ChatScreenActions, AScreenMadeAnewWhileAnAnswerIsWrittenLeavesNoOldViewMo
     showScreen();
     EXPECT_TRUE(old.expired()) << "the old page's view model outlived its page";
     const auto switches = eventsNamed("switch_session").size();
-    ASSERT_TRUE(tap(*std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView())->rightButton()));
+    const auto topBar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
+    ASSERT_TRUE(topBar);
+    ASSERT_TRUE(tap(*topBar->rightButton())) << "the new chat button is covered";
     settle();
     EXPECT_EQ(eventsNamed("switch_session").size(), switches + 1) << "an old page still follows the account";
 }

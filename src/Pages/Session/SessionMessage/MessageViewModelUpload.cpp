@@ -110,10 +110,12 @@ VTEvent::FileResultReport uploadPollReport(const AppModels::Session& session, co
     return report;
 }
 
-void uploadShowFileReadErrorToast() { Toast::shared().show(Foundation::localizedString("fileReadErrorToast")); }
+void uploadShowFileReadErrorToast() {
+    Toast::shared().show(Foundation::localizedString("fileReadErrorToast"));
+}
 
-void uploadPollFiles(std::shared_ptr<AppModels::Session> session, std::vector<std::shared_ptr<UploadFile>> files,
-                     std::shared_ptr<AccountContext> account);
+void uploadPollFiles(std::shared_ptr<AppModels::Session> session,
+                     std::vector<std::shared_ptr<UploadFile>> files, std::shared_ptr<AccountContext> account);
 
 void uploadStartPollingIfNeeded(const std::shared_ptr<AppModels::Session>& session) {
     if (!session || session->isPolling) return;
@@ -131,8 +133,8 @@ void uploadStartPollingIfNeeded(const std::shared_ptr<AppModels::Session>& sessi
     uploadPollFiles(session, std::move(files), account);
 }
 
-void uploadPollFiles(std::shared_ptr<AppModels::Session> session, std::vector<std::shared_ptr<UploadFile>> files,
-                     std::shared_ptr<AccountContext> account) {
+void uploadPollFiles(std::shared_ptr<AppModels::Session> session,
+                     std::vector<std::shared_ptr<UploadFile>> files, std::shared_ptr<AccountContext> account) {
     // The cycles belong to the conversation, not to the page that started them: a page made anew
     // (a scene connected again) finds the files of its conversation still followed.
     Concurrency::spawnOnMainActor([session, files, account]() -> Concurrency::Task<void> {
