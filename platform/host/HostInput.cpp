@@ -105,6 +105,13 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
     handle(e, windows, now, true);
 }
 
+double HostInput::timeOf(const HostEvent& e, double now) {
+    if (!e.time) return now;
+    const double time = std::min(now, std::max(floor_, *e.time));
+    floor_ = std::max(floor_, time);
+    return time;
+}
+
 void HostInput::deliver(const std::vector<HostEvent>& events, const std::vector<UIKit::UIWindow*>& windows,
                         double now, const AsSeen& asSeen) {
     using K = HostEvent::Kind;
@@ -126,6 +133,7 @@ void HostInput::deliver(const std::vector<HostEvent>& events, const std::vector<
 void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now,
                        bool asSeen) {
     using K = HostEvent::Kind;
+    now = timeOf(e, now);
     switch (e.kind) {
         case K::quit: quit_ = true; return;
         case K::mouseDown:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <functional>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     // its touch; such a wheel turn scrolls nothing.
     void deliver(const std::vector<HostEvent>& events, const std::vector<UIKit::UIWindow*>& windows,
                  double now, const AsSeen& asSeen);
+    // Held touches were moved on to this time: later events are delivered no earlier.
+    void heldUntil(double time) { floor_ = std::max(floor_, time); }
     bool quitRequested() const { return quit_; }
     // A finger is down: held touches move on with time (a long press).
     bool touching() const { return touching_ != nullptr; }
@@ -44,12 +48,16 @@ public:
 private:
   void handle(const HostEvent& event, const std::vector<UIKit::UIWindow*>& windows, double now, bool asSeen);
   UIKit::CGPoint toPoints(double x, double y) const { return {x * pointsPerPixel_, y * pointsPerPixel_}; }
+  // When an event happened, as the views get it: its own time where it has one, never later than
+  // its delivery nor earlier than what was delivered before.
+  double timeOf(const HostEvent& event, double now);
   double pointsPerPixel_;
   UIKit::UIWindow* touching_ = nullptr;
   // The button that holds the touch down: the other one's presses and releases meanwhile do nothing.
   HostEvent::Button touchButton_ = HostEvent::Button::primary;
   UIKit::CGPoint pointer_;
   bool quit_ = false;
+  double floor_ = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace Render::detail

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "platform/concurrency/Clock.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -12,12 +16,34 @@
 
 namespace Render::detail {
 
+namespace {
+// The display server's clock (milliseconds in 32 bits, from its own start) on the media clock. An
+// event is taken after it happened: the one taken soonest gives the distance between the clocks.
+struct ServerClock {
+    bool started = false;
+    std::uint32_t lastRaw = 0;
+    std::int64_t milliseconds = 0;  // counted on past the wrap of the 32 bits
+    double offset = 0;
+    double map(unsigned long time, double takenAt) {
+        const auto raw = static_cast<std::uint32_t>(time);
+        if (started) milliseconds += static_cast<std::int32_t>(raw - lastRaw);
+        else milliseconds = raw;
+        lastRaw = raw;
+        const double server = static_cast<double>(milliseconds) / 1000;
+        offset = started ? std::min(offset, takenAt - server) : takenAt - server;
+        started = true;
+        return server + offset;
+    }
+};
+}  // namespace
+
 struct SdlWindow::Handles {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     bool redraw = false;
+    ServerClock serverClock;
     ~Handles() {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -58,16 +84,63 @@ std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std
     // The input method draws its own candidate window.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
+    // The display server's own events come along: they carry the time each input happened.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(h)));
 }
 
 SdlWindow::SdlWindow(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 SdlWindow::~SdlWindow() = default;
 
+namespace {
+// The display server's event that SDL announces ahead of the events it makes from it: which kind of
+// input it was and when it happened, on the media clock.
+struct ServerStamp {
+    HostEvent::Kind kind;  // mouseDown stands for wheel turns too, key for text and composition
+    double time;
+    bool stamps(HostEvent::Kind made) const {
+        using K = HostEvent::Kind;
+        if (kind == K::mouseDown) return made == K::mouseDown || made == K::wheel;
+        if (kind == K::key) return made == K::key || made == K::text || made == K::editing;
+        return made == kind;
+    }
+};
+
+std::optional<ServerStamp> serverStamp([[maybe_unused]] const SDL_SysWMmsg& message,
+                                       [[maybe_unused]] ServerClock& clock, [[maybe_unused]] double takenAt) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    const XEvent& x = message.msg.x11.event;
+    using K = HostEvent::Kind;
+    switch (x.type) {
+        case ButtonPress: return ServerStamp{K::mouseDown, clock.map(x.xbutton.time, takenAt)};
+        case ButtonRelease: return ServerStamp{K::mouseUp, clock.map(x.xbutton.time, takenAt)};
+        case MotionNotify: return ServerStamp{K::mouseMove, clock.map(x.xmotion.time, takenAt)};
+        case EnterNotify:
+        case LeaveNotify: return ServerStamp{K::mouseMove, clock.map(x.xcrossing.time, takenAt)};
+        case KeyPress: return ServerStamp{K::key, clock.map(x.xkey.time, takenAt)};
+        default: return std::nullopt;
+    }
+#else
+    return std::nullopt;
+#endif
+}
+}  // namespace
+
 std::vector<HostEvent> SdlWindow::poll() {
     std::vector<HostEvent> events;
+    SDL_PumpEvents();
+    // The clocks as the events are taken; SDL stamps an event with its own clock when it queues it.
+    const double takenAt = Concurrency::currentMediaTime();
+    const Uint32 ticks = SDL_GetTicks();
+    // The display server's event that the events from here on were made from.
+    std::optional<ServerStamp> stamp;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (e.type == SDL_SYSWMEVENT) {
+            stamp = e.syswm.msg ? serverStamp(*e.syswm.msg, handles_->serverClock, takenAt) : std::nullopt;
+            continue;
+        }
         HostEvent h;
         switch (e.type) {
             case SDL_QUIT: h.kind = HostEvent::Kind::quit; break;
@@ -135,6 +208,12 @@ std::vector<HostEvent> SdlWindow::poll() {
                 break;
             }
             default: continue;
+        }
+        if (stamp && stamp->stamps(h.kind)) {
+            h.time = stamp->time;
+        } else {
+            const auto queuedFor = static_cast<std::int32_t>(ticks - e.common.timestamp);
+            h.time = takenAt - static_cast<double>(std::max(0, queuedFor)) / 1000;
         }
         events.push_back(std::move(h));
     }

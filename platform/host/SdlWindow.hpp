@@ -28,6 +28,10 @@ struct HostEvent {
     Key key = Key::other;
     // Held with the key. Control and the system key both count as command, the desktop's way.
     bool shift = false, command = false, alternate = false;
+    // When it happened, on the media clock; none: when it is delivered. Input waits in the queue
+    // while a frame is drawn or a job runs, so the time it is taken says little of how long a
+    // press lasted.
+    std::optional<double> time;
 };
 
 // The SDL window, its renderer and its streaming texture (RAII over SDL's handles).

@@ -215,6 +215,7 @@ void WindowHost::frame(double now) {
     UIKit::UIAnimationClock::advance(dt);
     UIKit::CADisplayLink::frame(now);
     for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
+    m.input.heldUntil(now);
     if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
         m.pixels = FramePixels::take(m.width, m.height);
     const auto windows = windowsByLevel();

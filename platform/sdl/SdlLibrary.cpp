@@ -114,6 +114,12 @@ VT_SDL_RETURNING(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMi
 VT_SDL_RETURNING(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 VT_SDL_RETURNING(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
+VT_SDL_VOID(SDL_PumpEvents, (void), ())
+VT_SDL_RETURNING(int, SDL_PeepEvents,
+                 (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType),
+                 (events, numevents, action, minType, maxType), -1)
+VT_SDL_RETURNING(Uint8, SDL_EventState, (Uint32 type, int state), (type, state), 0)
+VT_SDL_RETURNING(Uint32, SDL_GetTicks, (void), (), 0)
 VT_SDL_VOID(SDL_StartTextInput, (void), ())
 VT_SDL_VOID(SDL_StopTextInput, (void), ())
 VT_SDL_VOID(SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))

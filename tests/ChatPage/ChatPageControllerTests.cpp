@@ -97,25 +97,46 @@ TEST_F(ChatPage, ComposerSendReachesTheServiceAndTheAnswerAppearsInTheList) {
     EXPECT_TRUE(model().sessionBinding.canSendNextMessage.wrappedValue());
 }
 
-TEST_F(ChatPage, WebSearchWithAttachmentsIsRefusedUnlessTheSettingAllowsIt) {
-    showScreen();
-    auto file = std::make_shared<AppModels::Message::File>("f-1", "notes.txt");
+// With a file attached, web search goes along with the prompt only where the served setting allows
+// it: otherwise the search toggle refuses with the reason, and the prompt goes without search. Each
+// round is a new screen (as a reconnected scene builds) on the same new chat, whose files of the
+// round before are still polled when the next one is uploaded: its parse is followed all the same.
+TEST_F(ChatPage, WebSearchGoesWithAttachmentsOnlyWhereTheSettingAllowsIt) {
+    useFileModel(2, {"txt"});
+    const auto folder = makeScratchFolder("search-files");
+    std::ofstream(folder / "notes.txt") << "some words";
+    chooseFiles({folder / "notes.txt"});
     for (const bool allowed : {false, true}) {
-        applySettings(std::string(R"({"allow_file_with_search":{"id":1,"value":)") +
-                          (allowed ? "true" : "false") + "}}",
+        SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+        // Polls far enough apart that the first round's last one still waits when the second
+        // round's file is uploaded.
+        applySettings(std::string(R"({"query_files_time_interval":{"id":1,"value":3000},)") +
+                          R"("allow_file_with_search":{"id":2,"value":)" + (allowed ? "true" : "false") +
+                          "}}",
                       allowed ? 2 : 1);
-        std::vector<std::string> completions;
-        const auto before = conversations->sessions().size();
-        page().sendUserPrompt(UserPrompt{"look it up", std::nullopt, {}}, {file}, {ChatOperationType::search},
-                              [&](const std::string& reason) { completions.push_back(reason); });
-        settle();
-        if (!allowed) {
-            EXPECT_EQ(conversations->sessions().size(), before) << "nothing goes out";
-            EXPECT_TRUE(completions.empty());
-        } else {
-            EXPECT_TRUE(runFrames([&] { return conversations->sessions().size() > before; }));
-        }
+        showScreen();
+        ASSERT_TRUE(chooseUploadSource(0)) << "no file source in the composer's menu";
+        ASSERT_TRUE(runFrames([&] {
+            const auto files = model().sessionBinding.uploadingFile.wrappedValue();
+            return files.size() == 1 &&
+                   files.front()->status.wrappedValue().kind() == AppModels::Message::File::Status::Case::success;
+        })) << "the file did not upload";
+        clearToast();
+        ASSERT_TRUE(tap(*composer().actionAreaView()->searchToggleButton));
+        EXPECT_EQ(shownToastText(), allowed ? "" : Foundation::localizedString("messageSearchWithFileError"));
+        const auto sent = server.requestsTo("/api/v0/chat/completion").size();
+        send("look it up");
+        ASSERT_TRUE(runFrames([&] { return server.requestsTo("/api/v0/chat/completion").size() > sent; }));
+        const auto body = boost::json::parse(server.requestsTo("/api/v0/chat/completion").back().body).as_object();
+        EXPECT_EQ(body.at("search_enabled").as_bool(), allowed);
+        ASSERT_TRUE(body.contains("ref_file_ids"));
+        EXPECT_EQ(body.at("ref_file_ids").as_array().size(), 1u);
+        ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+        // The next round starts from a new chat without the file.
+        ASSERT_TRUE(tap(*std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView())->rightButton()));
+        layout();
     }
+    std::filesystem::remove_all(folder);
 }
 
 // The prompt field's text is the conversation's draft, and while a prompt is edited it is the edited

@@ -12,6 +12,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/events/RecordedTelemetry.hpp"
 #include "src/foundation/TouchIntention.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -211,6 +212,27 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     EXPECT_EQ(integerOf(stopped.back(), "chat_message_id"), answer->id);
     EXPECT_EQ(textOf(stopped.back(), "conversation_mode"), "DEFAULT");
     EXPECT_GE(integerOf(stopped.back(), "time_elapsed"), 0);
+}
+
+// A screen made anew while an answer is written (as a scene connected again builds it) leaves the old
+// page's view model nothing to follow: the next change of conversation is handled, and reported, once.
+TEST_F(ChatScreenActions, AScreenMadeAnewWhileAnAnswerIsWrittenLeavesNoOldViewModelListening) {
+    useSlowAnswer("tell it slowly");
+    showScreen();
+    send("tell it slowly");
+    ASSERT_TRUE(runFrames([&] {
+        const auto answer = shown(MessageRole::assistant);
+        return answer && answerText(*answer).find("Piece 1.") != std::string::npos;
+    }));
+    const std::weak_ptr<MessageViewModel> old = page().viewModel();
+    showScreen();
+    EXPECT_TRUE(old.expired()) << "the old page's view model outlived its page";
+    const auto switches = eventsNamed("switch_session").size();
+    const auto topBar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
+    ASSERT_TRUE(topBar);
+    ASSERT_TRUE(tap(*topBar->rightButton())) << "the new chat button is covered";
+    settle();
+    EXPECT_EQ(eventsNamed("switch_session").size(), switches + 1) << "an old page still follows the account";
 }
 
 // A service that answers a new conversation in its older, bare shape: the first prompt still goes

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 
 #include "platform/host/HostInput.hpp"
@@ -19,6 +20,7 @@
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
@@ -393,6 +395,24 @@ void pushMouse(Uint32 type, int x, int y) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+// The mouse as SDL queues it when the desktop reports it: stamped with SDL's clock at that moment.
+void queueMouse(Uint32 type, int x, int y, Uint32 ticks) {
+    SDL_Event e{};
+    e.type = type;
+    e.common.timestamp = ticks;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+}
+
 void pushClick(int x, int y) {
     pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
     pushMouse(SDL_MOUSEBUTTONUP, x, y);
@@ -526,6 +546,37 @@ TEST_F(TapTest, ALiftAfterTheLayoutChangedUnderItCancelsThePress) {
     pushMouse(SDL_MOUSEBUTTONUP, 100, 152);
     settle();
     EXPECT_EQ(aTaps, 1) << "a press and lift on the layout as shown is a tap";
+}
+
+// A quick click is a click however late the loop gets to its lift: the press lasts from the press's
+// time to the lift's as the desktop gave them, not from one frame to the next. (The empty prompt
+// field takes a press of 100 ms for hold-to-talk.)
+TEST_F(TapTest, AQuickClickWhoseLiftComesAFrameLateIsNoLongPress) {
+    auto field = UIView::make();
+    field->setFrame({40, 250, 300, 44});
+    window.addSubview(field);
+    int longPresses = 0, taps = 0;
+    auto press = UILongPressGestureRecognizer::make([&](UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerState::began) ++longPresses;
+    });
+    press->minimumPressDuration = 0.1;
+    field->addGestureRecognizer(press);
+    field->addGestureRecognizer(UITapGestureRecognizer::make([&](UIGestureRecognizer& r) {
+        if (r.state() == UIGestureRecognizerState::ended) ++taps;
+    }));
+    host->frame(Concurrency::currentMediaTime());  // the field on the screen
+    // Pressed 20 ms ago, the hand shaking by a pixel and lifting 10 ms later; the shake and the lift
+    // reach the queue after the press's frame, and the next frame comes half a second on, as on a
+    // busy machine.
+    const Uint32 pressed = SDL_GetTicks() - 20;
+    queueMouse(SDL_MOUSEBUTTONDOWN, 190, 272, pressed);
+    const double start = Concurrency::currentMediaTime();
+    host->frame(start);
+    queueMouse(SDL_MOUSEMOTION, 191, 272, pressed + 5);
+    queueMouse(SDL_MOUSEBUTTONUP, 191, 272, pressed + 10);
+    host->frame(start + 0.5);
+    EXPECT_EQ(longPresses, 0) << "a click of 10 ms was taken for a long press";
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace WindowHostTests

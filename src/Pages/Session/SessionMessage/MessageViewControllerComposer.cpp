@@ -1,6 +1,7 @@
 // The page as the composer's delegate: prompts handed to the send flows, drafts, and the list's
 // insets and keyboard avoidance.
 #include <algorithm>
+#include <optional>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
@@ -52,19 +53,27 @@ void MessageViewController::sendUserPrompt(const UserPrompt& prompt,
         showInfoToast(Foundation::localizedString("messageSearchWithFileError"));
         return;
     }
-    Concurrency::spawnOnMainActor([model = viewModel_, session, prompt, files, operations,
+    // The task holds the view model only to start the send: an answer still being written when the
+    // page goes keeps neither alive.
+    Concurrency::spawnOnMainActor([weak = std::weak_ptr<MessageViewModel>(viewModel_), session, prompt, files,
+                                   operations,
                                    completion = std::move(completion)]() mutable -> Concurrency::Task<void> {
-        co_await model->sendPrompt(std::move(prompt), session, std::move(files), std::move(operations),
-                                   model->restoreComposerPrompt(), std::move(completion));
+        auto sending = [&]() -> std::optional<Concurrency::Task<void>> {
+            const auto model = weak.lock();
+            if (!model) return std::nullopt;
+            return model->sendPrompt(std::move(prompt), session, std::move(files), std::move(operations),
+                                     model->restoreComposerPrompt(), std::move(completion));
+        }();
+        if (sending) co_await std::move(*sending);
     });
 }
 
 Concurrency::Task<void> MessageViewController::sendUserPromptToNewChat(
     UserPrompt prompt, std::vector<std::shared_ptr<File>> files, std::set<ChatOperationType> operations,
     Completion completion) {
-    const auto model = viewModel_;
-    auto result =
-        co_await model->sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
+    // Nothing of the page is used once the send has started: it may be gone when the answer ends.
+    auto sending = viewModel_->sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
+    auto result = co_await std::move(sending);
     if (result || !completion) co_return;
     if (const auto* failed =
             std::get_if<Sse::PreFirstCompletionError::CreateSessionError>(&result.error().value))

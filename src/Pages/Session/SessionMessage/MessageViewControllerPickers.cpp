@@ -189,10 +189,16 @@ void MessageViewController::handlePickedItems(std::vector<UploadType> items) {
             fetcher = std::static_pointer_cast<const CharOperationFetcher>(
                 std::static_pointer_cast<InputAreaView>(input->shared_from_this()));
         for (auto& item : items) {
-            Concurrency::spawnOnMainActor(
-                [model = viewModel_, item = std::move(item), fetcher]() -> Concurrency::Task<void> {
-                    co_await model->upload(item, fetcher);
-                });
+            // The upload goes on without the page; its task holds no view model.
+            Concurrency::spawnOnMainActor([weak = std::weak_ptr<MessageViewModel>(viewModel_),
+                                           item = std::move(item), fetcher]() -> Concurrency::Task<void> {
+                auto uploading = [&]() -> std::optional<Concurrency::Task<void>> {
+                    const auto model = weak.lock();
+                    if (!model) return std::nullopt;
+                    return model->upload(item, fetcher);
+                }();
+                if (uploading) co_await std::move(*uploading);
+            });
         }
     }
     VTEvent::send("file_upload", properties);

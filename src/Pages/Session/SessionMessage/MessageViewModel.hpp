@@ -157,8 +157,6 @@ class MessageViewModel : public MessageListViewModel {
                       std::optional<AppModels::Request::Feedback::Tag> tag,
                       std::optional<std::string> description);
     Operations composerOperations() const;
-    void pollFiles(std::shared_ptr<Session> session, std::vector<std::shared_ptr<File>> files,
-                   std::shared_ptr<AccountContext> account);
     Concurrency::Task<void> loadHistory(std::shared_ptr<Session> session,
                                         std::shared_ptr<AccountContext> account);
 

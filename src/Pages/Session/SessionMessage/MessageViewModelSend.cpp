@@ -124,7 +124,7 @@ Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::sha
                                                      Files files, Operations operations,
                                                      std::function<void()> restorePrompt,
                                                      SendCompletion completion) {
-    const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
+    // Nothing here holds the view model: an answer that outlives its page leaves no page behind.
     const auto account = sendSignedInAccount();
     if (!session) co_return;
     switch (session->type) {
@@ -141,7 +141,7 @@ Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::sha
         }
         case AppModels::SessionType::new_: {
             if (!account) co_return;
-            auto sending = self->sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
+            auto sending = sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
             auto sent = co_await std::move(sending);
             if (sent || !completion) co_return;
             if (std::holds_alternative<Sse::PreFirstCompletionError::SearchWithFile>(sent.error().value)) {
@@ -154,8 +154,7 @@ Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::sha
             co_return;
         }
         case AppModels::SessionType::sharePreview: {
-            auto forking =
-                self->forkAndSend(session, std::move(prompt), std::move(files), std::move(operations));
+            auto forking = forkAndSend(session, std::move(prompt), std::move(files), std::move(operations));
             co_await std::move(forking);
             co_return;
         }
@@ -164,12 +163,12 @@ Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::sha
 
 Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> MessageViewModel::sendInNewSession(
     UserPrompt prompt, Files files, Operations operations) {
-    const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     const auto account = sendSignedInAccount();
     if (!account) co_return std::expected<void, Sse::PreFirstCompletionError>();
-    auto preparing = Sse::prepareCompletionStream(self->currentSession(), account, std::move(prompt),
+    // The view model is used up to here only: its page may be gone by the time the answer ends.
+    auto preparing = Sse::prepareCompletionStream(currentSession(), account, std::move(prompt),
                                                   std::move(files), std::move(operations), Sse::Transaction{},
-                                                  self->restoreComposerPrompt());
+                                                  restoreComposerPrompt());
     auto prepared = co_await std::move(preparing);
     const auto ready = VT_CO_TRY(std::move(prepared));
     if (!ready) co_return std::expected<void, Sse::PreFirstCompletionError>();
@@ -180,9 +179,9 @@ Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> MessageView
 
 Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> session, UserPrompt prompt,
                                                       Files files, Operations operations) {
-    const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     const auto account = sendSignedInAccount();
     if (!account || !session) co_return;
+    auto restore = restoreComposerPrompt();
     session->chatState = Session::ChatState::creating;
     const auto parentId = sendForkParentId(*session);
     auto forking = account->sessionManager->forkSharedSession(session);
@@ -190,7 +189,7 @@ Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> s
     if (forked) {
         Concurrency::spawnOnMainActor([account, target = forked, parentId, prompt = std::move(prompt),
                                        files = std::move(files), operations = std::move(operations),
-                                       restore = self->restoreComposerPrompt()]() -> Concurrency::Task<void> {
+                                       restore = std::move(restore)]() -> Concurrency::Task<void> {
             auto preparing = Sse::prepareCompletionStream(account, target, parentId, prompt, files, restore,
                                                           operations, Sse::Transaction{});
             auto prepared = co_await std::move(preparing);
@@ -206,9 +205,9 @@ void MessageViewModel::editServerMessage(const std::shared_ptr<Message>& edited,
                                          Operations operations) {
     const auto account = sendSignedInAccount();
     if (!account || !edited) return;
-    const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
-    Concurrency::spawnOnMainActor([self, account, session = currentSession(), edited, prompt,
-                                   operations = std::move(operations)]() -> Concurrency::Task<void> {
+    Concurrency::spawnOnMainActor([account, session = currentSession(), edited, prompt,
+                                   operations = std::move(operations),
+                                   restore = restoreComposerPrompt()]() -> Concurrency::Task<void> {
         if (!session) co_return;
         const Sse::Transaction transaction;
         const auto user = Sse::makeUserMessage(*session, prompt, edited->parentId, edited->files);
@@ -219,7 +218,7 @@ void MessageViewModel::editServerMessage(const std::shared_ptr<Message>& edited,
         endComposerEditing();
         session->clearUploading();
         session->clientStatus.draftPrompt.clear();
-        self->restoreComposerPrompt()();
+        restore();
         // The engine adds the answer's placeholder, registers the attempt and awaits its proof of work.
         auto preparing = Sse::prepareEditStream(session, account, edited->id, user, operations, transaction);
         auto prepared = co_await std::move(preparing);

@@ -110,112 +110,16 @@ VTEvent::FileResultReport uploadPollReport(const AppModels::Session& session, co
     return report;
 }
 
-}  // namespace
-
-void MessageViewModel::showFileReadErrorToast() {
+void uploadShowFileReadErrorToast() {
     Toast::shared().show(Foundation::localizedString("fileReadErrorToast"));
 }
 
-Concurrency::Task<void> MessageViewModel::upload(UploadType item,
-                                                 std::weak_ptr<const CharOperationFetcher> operationFetcher) {
-    const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
-    // The conversation and the account of the pick, to the end, whatever the page shows meanwhile.
-    const auto session = currentSession();
-    const auto account = AccountManager::shared().accountContext().wrappedValue();
-    if (!session || !account) co_return;
-    const auto source = uploadSourceOf(item);
-    const double startTime = Concurrency::currentMediaTime();
+void uploadPollFiles(std::shared_ptr<AppModels::Session> session,
+                     std::vector<std::shared_ptr<UploadFile>> files, std::shared_ptr<AccountContext> account);
 
-    VTEvent::FileResultReport report;
-    report.originalChatSessionId = session->id;
-    report.fileSource = uploadFileSourceText(source);
-    report.fileExtension = item.fileExtension();
-
-    auto converting = item.intoFormData();
-    auto converted = co_await std::move(converting);
-    if (!converted) {
-        const auto& error = converted.error();
-        if (error.kind() == IntoFormDataError::Case::overSize) {
-            Toast::shared().show(
-                LocalizedFormat::fileOverSizeToast(std::to_string(error.maxSize() / 1048576) + "Mb"));
-            report.fileSize = error.originalSize();
-        } else {
-            self->showFileReadErrorToast();
-            report.fileSize = -1;
-        }
-        report.timeElapsed = uploadMillisecondsSince(startTime);
-        report.errorReason = uploadConversionReason(error.kind());
-        VTEvent::trackFileUploadResult(report);
-        co_return;
-    }
-
-    auto data = std::move(*converted);
-    const auto file = data.file;
-    file->uploadSource = source;
-    session->uploading.mutate([&](auto& files) { files.push_back(file); });
-    report.fileSize = static_cast<std::int64_t>(data.body->contentLength());
-
-    auto [uploadTask, responding] = account->api->uploadFile(data.size, *data.body, operationFetcher);
-    file->uploadTask = uploadTask;
-    auto response = co_await responding.value();
-    if (data.finish) data.finish();
-
-    const auto reportFailure = [&](std::string reason) {
-        report.timeElapsed = uploadMillisecondsSince(file->localCreatedAt);
-        report.fileId = file->id;
-        report.errorReason = std::move(reason);
-        VTEvent::trackFileUploadResult(report);
-        uploadPostPollFile();
-    };
-    const auto uploadFailed = [&](const std::string& description) {
-        file->status = UploadFile::Status(UploadStatus::_systemError);
-        reportFailure("[unknown:upload:" + description + "]");
-    };
-
-    if (!response) {
-        uploadFailed(response.error().description());
-        co_return;
-    }
-    const auto code = response->knownBizCode();
-    if (!code) {
-        uploadFailed("UnknownBizCodeError(code: " + std::to_string(code.error().code) + ")");
-        co_return;
-    }
-    if (code->rawValue == 0) {
-        auto server = response->decodeBizData();
-        if (!server) {
-            uploadFailed(server.error().description());
-            co_return;
-        }
-        file->uploadSuccessAt = Concurrency::currentMediaTime();
-        file->update(*server);
-        self->startPollingIfNeeded(session);
-        uploadPostPollFile();
-        co_return;
-    }
-    std::string reason = "[server:unexpected_error_code(" + std::to_string(code->rawValue) + ")]";
-    if (code->rawValue == uploadMutedCode) {
-        const Http::BizData<std::optional<ServerModels::MuteInfo>,
-                            ServerModels::Response::UploadFileErrorCode>
-            muteData(static_cast<const Http::BizDataBase&>(*response));
-        const auto mute = muteData.decodeBizData();
-        if (!mute) {
-            uploadFailed(mute.error().description());
-            co_return;
-        }
-        MuteInfo info;
-        if (*mute && (*mute)->mute_until) info.until = Foundation::Date(*(*mute)->mute_until);
-        account->muteInfo = std::optional<MuteInfo>(info);
-        account->syncUserMuteState();
-        reason = "[server:mute]";
-    }
-    file->status = UploadFile::Status::uploadError(code->rawValue);
-    reportFailure(std::move(reason));
-}
-
-void MessageViewModel::startPollingIfNeeded(const std::shared_ptr<Session>& session) {
+void uploadStartPollingIfNeeded(const std::shared_ptr<AppModels::Session>& session) {
     if (!session || session->isPolling) return;
-    std::vector<std::shared_ptr<File>> files;
+    std::vector<std::shared_ptr<UploadFile>> files;
     for (const auto& file : session->uploading.wrappedValue()) {
         if (file && uploadIsParsing(file->status.wrappedValue().kind())) files.push_back(file);
     }
@@ -226,14 +130,14 @@ void MessageViewModel::startPollingIfNeeded(const std::shared_ptr<Session>& sess
         session->isPolling = false;
         return;
     }
-    pollFiles(session, std::move(files), account);
+    uploadPollFiles(session, std::move(files), account);
 }
 
-void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<std::shared_ptr<File>> files,
-                                 std::shared_ptr<AccountContext> account) {
-    const auto weak =
-        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
-    Concurrency::spawnOnMainActor([weak, session, files, account]() -> Concurrency::Task<void> {
+void uploadPollFiles(std::shared_ptr<AppModels::Session> session,
+                     std::vector<std::shared_ptr<UploadFile>> files, std::shared_ptr<AccountContext> account) {
+    // The cycles belong to the conversation, not to the page that started them: a page made anew
+    // (a scene connected again) finds the files of its conversation still followed.
+    Concurrency::spawnOnMainActor([session, files, account]() -> Concurrency::Task<void> {
         std::vector<std::string> ids;
         for (const auto& file : files) ids.push_back(file->id);
         auto fetching = account->api->fetchFiles(ids);
@@ -297,8 +201,112 @@ void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<s
         session->isPolling = false;
         // The next cycle belongs to the account that started this one: after a switch of account,
         // the files of the previous one are not polled with the new one's client.
-        const auto self = weak.lock();
-        if (!self || AccountManager::shared().accountContext().wrappedValue() != account) co_return;
-        self->startPollingIfNeeded(session);
+        if (AccountManager::shared().accountContext().wrappedValue() != account) co_return;
+        uploadStartPollingIfNeeded(session);
     });
+}
+
+}  // namespace
+
+void MessageViewModel::showFileReadErrorToast() { uploadShowFileReadErrorToast(); }
+
+Concurrency::Task<void> MessageViewModel::upload(UploadType item,
+                                                 std::weak_ptr<const CharOperationFetcher> operationFetcher) {
+    // The conversation and the account of the pick, to the end, whatever the page shows meanwhile.
+    // The upload and its parse go on when the page is gone: they hold no page and no view model.
+    const auto session = currentSession();
+    const auto account = AccountManager::shared().accountContext().wrappedValue();
+    if (!session || !account) co_return;
+    const auto source = uploadSourceOf(item);
+    const double startTime = Concurrency::currentMediaTime();
+
+    VTEvent::FileResultReport report;
+    report.originalChatSessionId = session->id;
+    report.fileSource = uploadFileSourceText(source);
+    report.fileExtension = item.fileExtension();
+
+    auto converting = item.intoFormData();
+    auto converted = co_await std::move(converting);
+    if (!converted) {
+        const auto& error = converted.error();
+        if (error.kind() == IntoFormDataError::Case::overSize) {
+            Toast::shared().show(
+                LocalizedFormat::fileOverSizeToast(std::to_string(error.maxSize() / 1048576) + "Mb"));
+            report.fileSize = error.originalSize();
+        } else {
+            uploadShowFileReadErrorToast();
+            report.fileSize = -1;
+        }
+        report.timeElapsed = uploadMillisecondsSince(startTime);
+        report.errorReason = uploadConversionReason(error.kind());
+        VTEvent::trackFileUploadResult(report);
+        co_return;
+    }
+
+    auto data = std::move(*converted);
+    const auto file = data.file;
+    file->uploadSource = source;
+    session->uploading.mutate([&](auto& files) { files.push_back(file); });
+    report.fileSize = static_cast<std::int64_t>(data.body->contentLength());
+
+    auto [uploadTask, responding] = account->api->uploadFile(data.size, *data.body, operationFetcher);
+    file->uploadTask = uploadTask;
+    auto response = co_await responding.value();
+    if (data.finish) data.finish();
+
+    const auto reportFailure = [&](std::string reason) {
+        report.timeElapsed = uploadMillisecondsSince(file->localCreatedAt);
+        report.fileId = file->id;
+        report.errorReason = std::move(reason);
+        VTEvent::trackFileUploadResult(report);
+        uploadPostPollFile();
+    };
+    const auto uploadFailed = [&](const std::string& description) {
+        file->status = UploadFile::Status(UploadStatus::_systemError);
+        reportFailure("[unknown:upload:" + description + "]");
+    };
+
+    if (!response) {
+        uploadFailed(response.error().description());
+        co_return;
+    }
+    const auto code = response->knownBizCode();
+    if (!code) {
+        uploadFailed("UnknownBizCodeError(code: " + std::to_string(code.error().code) + ")");
+        co_return;
+    }
+    if (code->rawValue == 0) {
+        auto server = response->decodeBizData();
+        if (!server) {
+            uploadFailed(server.error().description());
+            co_return;
+        }
+        file->uploadSuccessAt = Concurrency::currentMediaTime();
+        file->update(*server);
+        uploadStartPollingIfNeeded(session);
+        uploadPostPollFile();
+        co_return;
+    }
+    std::string reason = "[server:unexpected_error_code(" + std::to_string(code->rawValue) + ")]";
+    if (code->rawValue == uploadMutedCode) {
+        const Http::BizData<std::optional<ServerModels::MuteInfo>,
+                            ServerModels::Response::UploadFileErrorCode>
+            muteData(static_cast<const Http::BizDataBase&>(*response));
+        const auto mute = muteData.decodeBizData();
+        if (!mute) {
+            uploadFailed(mute.error().description());
+            co_return;
+        }
+        MuteInfo info;
+        if (*mute && (*mute)->mute_until) info.until = Foundation::Date(*(*mute)->mute_until);
+        account->muteInfo = std::optional<MuteInfo>(info);
+        account->syncUserMuteState();
+        reason = "[server:mute]";
+    }
+    file->status = UploadFile::Status::uploadError(code->rawValue);
+    reportFailure(std::move(reason));
+}
+
+void MessageViewModel::startPollingIfNeeded(const std::shared_ptr<Session>& session) {
+    uploadStartPollingIfNeeded(session);
 }

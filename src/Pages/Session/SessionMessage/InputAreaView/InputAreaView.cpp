@@ -240,9 +240,13 @@ void InputAreaView::handOn(const std::string& trimmed, const std::optional<Voice
     const std::weak_ptr<Delegate> weakDelegate = d;
     Concurrency::spawnOnMainActor(
         [weakDelegate, prompt, files, operations, adapter = std::move(adapter)]() -> Concurrency::Task<void> {
-            const auto target = weakDelegate.lock();
-            if (!target) co_return;
-            co_await target->sendUserPromptToNewChat(prompt, files, operations, adapter);
+            // The page is held only to start the send, not while the answer is written.
+            auto sending = [&]() -> std::optional<Concurrency::Task<void>> {
+                const auto target = weakDelegate.lock();
+                if (!target) return std::nullopt;
+                return target->sendUserPromptToNewChat(prompt, files, operations, adapter);
+            }();
+            if (sending) co_await std::move(*sending);
         });
 }
 
