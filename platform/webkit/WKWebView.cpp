@@ -254,11 +254,21 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object binding;
         binding["name"] = webViewBindingName;
         setup.emplace_back("Runtime.addBinding", std::move(binding));
+        // All sent at once: the browser takes a session's commands in order, and a round trip each
+        // would hold up the first page of a new browser.
+        std::vector<Concurrency::TaskHandle<Browser::Result>> sent;
         for (auto& [method, params] : setup) {
-            auto task = self->command(method, std::move(params));
-            auto done = co_await std::move(task);
-            VT_CO_TRY(std::move(done));
+            sent.push_back(Concurrency::spawnOnMainActor(
+                [self, method = std::move(method), params = std::move(params)]() mutable {
+                    return self->command(std::move(method), std::move(params));
+                }));
         }
+        std::optional<WKError> failed;
+        for (auto& handle : sent) {
+            auto done = co_await handle.value();
+            if (!done && !failed) failed = done.error();
+        }
+        if (failed) co_return std::unexpected(*failed);
         co_return self->sessionId;
     }
 
@@ -282,23 +292,29 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
 
     // Brings the page's size, background and message handlers in line with the view.
     static Concurrency::Task<std::optional<WKError>> prepare(std::shared_ptr<State> self, bool handlers) {
+        // The size and the background go out together with the handlers' script: each is a round trip,
+        // and the first page of a new browser waits for all of them.
+        using Sent = Concurrency::TaskHandle<Browser::Result>;
+        std::optional<Sent> sizing, background;
+        std::optional<UIKit::CGSize> size;
         if (self->owner) {
-            const auto size = self->owner->bounds().size;
-            if (size.width >= 1 && size.height >= 1 && self->appliedSize != size) {
+            const auto wanted = self->owner->bounds().size;
+            if (wanted.width >= 1 && wanted.height >= 1 && self->appliedSize != wanted) {
                 json::object metrics;
-                metrics["width"] = static_cast<std::int64_t>(std::lround(size.width));
-                metrics["height"] = static_cast<std::int64_t>(std::lround(size.height));
+                metrics["width"] = static_cast<std::int64_t>(std::lround(wanted.width));
+                metrics["height"] = static_cast<std::int64_t>(std::lround(wanted.height));
                 metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
                 metrics["mobile"] = false;
-                auto task = self->command("Emulation.setDeviceMetricsOverride", std::move(metrics));
-                auto done = co_await std::move(task);
-                if (!done) co_return done.error();
-                self->appliedSize = size;
+                size = wanted;
+                sizing = Concurrency::spawnOnMainActor([self, metrics = std::move(metrics)]() mutable {
+                    return self->command("Emulation.setDeviceMetricsOverride", std::move(metrics));
+                });
             }
         }
-        if (self->appliedOpaque != self->opaque) {
+        const bool opaque = self->opaque;
+        if (self->appliedOpaque != opaque) {
             json::object params;
-            if (!self->opaque) {
+            if (!opaque) {
                 json::object color;
                 color["r"] = 0;
                 color["g"] = 0;
@@ -306,11 +322,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                 color["a"] = 0;
                 params["color"] = std::move(color);
             }
-            auto task = self->command("Emulation.setDefaultBackgroundColorOverride", std::move(params));
-            auto done = co_await std::move(task);
-            if (!done) co_return done.error();
-            self->appliedOpaque = self->opaque;
+            background = Concurrency::spawnOnMainActor([self, params = std::move(params)]() mutable {
+                return self->command("Emulation.setDefaultBackgroundColorOverride", std::move(params));
+            });
         }
+        std::optional<WKError> failed;
         if (handlers) {
             const auto names = self->configuration.userContentController->handlerNames();
             if (self->installedHandlers != names) {
@@ -325,11 +341,25 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                 add["source"] = handlerShim(names);
                 auto task = self->command("Page.addScriptToEvaluateOnNewDocument", std::move(add));
                 auto added = co_await std::move(task);
-                if (!added) co_return added.error();
-                self->shimIdentifier = stringField(*added, "identifier");
-                self->installedHandlers = names;
+                if (!added) {
+                    failed = added.error();
+                } else {
+                    self->shimIdentifier = stringField(*added, "identifier");
+                    self->installedHandlers = names;
+                }
             }
         }
+        if (sizing) {
+            auto done = co_await sizing->value();
+            if (!done && !failed) failed = done.error();
+            if (done) self->appliedSize = size;
+        }
+        if (background) {
+            auto done = co_await background->value();
+            if (!done && !failed) failed = done.error();
+            if (done) self->appliedOpaque = opaque;
+        }
+        if (failed) co_return failed;
         co_return std::nullopt;
     }
 
