@@ -1405,8 +1405,11 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     EXPECT_TRUE(screen->wechatAccessoryView()->chevron()->superview()) << "installed: the row leads on";
 
     tap(*row);
-    ASSERT_TRUE(until(
-        [&] { return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat(); }));
+    // The answer is applied (and toasted) after the service has linked the account.
+    ASSERT_TRUE(until([&] {
+        return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat() &&
+               !toasts->shown.empty();
+    }));
     EXPECT_EQ(providers->linkedAccount("wx-user-1"), context->user().id);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatSucceed"));
