@@ -119,7 +119,8 @@ TEST_F(StickyGroupTitle, TheGroupsZoomMaskShowsAboveAPinnedTitleWhileTheMenuIsUp
             EXPECT_EQ(inWindow(mask).height(), 20);
         }
         menu.dismissMenu();
-        settle();  // the mask goes when the menu's hiding animation ends
+        // The mask goes as the menu's hiding animation ends and the menu leaves the window.
+        ASSERT_TRUE(runFrames([&] { return !menu.presentationView(); }));
         layout();
         EXPECT_TRUE(mask.isHidden());
     }

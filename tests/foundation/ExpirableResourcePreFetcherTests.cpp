@@ -140,21 +140,33 @@ TEST(ExpirableResourcePreFetcher, AResourceThatArrivesExpiredStartsTheNextFetchA
 }
 
 TEST(ExpirableResourcePreFetcher, AResourceExpiredBeforeItsExpirationTaskRanIsNotReturned) {
-    Script script;
-    const MachTime expiry = in(300ms);
-    script.steps = {{Answer{"brief", expiry}}, {Answer{"refill", in(60s)}}};
-    Pool pool(1, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
-    // The request is queued on the main loop before the expiry, and runs after it, ahead of the
-    // expiration task's wake-up.
-    auto handle = spawnOnMainActor([&pool]() -> Task<Pool::GetResult> { co_return co_await pool.get(); });
-    std::this_thread::sleep_for(std::chrono::nanoseconds((expiry - MachTime::now()).nano()) + 30ms);
-    ASSERT_TRUE(runUntilFinished(handle));
-    EXPECT_EQ((*handle.result())->first.name, "fallback");
-    EXPECT_TRUE((*handle.result())->second);
-    // Its expiration task then drops it and the slot fetches again.
-    EXPECT_TRUE(MainActor::runUntil(
-        [&] { return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "refill"; }));
+    // The request must be queued while the resource is still fresh: a machine too slow for that
+    // tries again with a longer life.
+    for (const auto life : {300ms, 3000ms, 30000ms}) {
+        SCOPED_TRACE(life.count());
+        Script script;
+        const MachTime expiry = in(life);
+        script.steps = {{Answer{"brief", expiry}}, {Answer{"refill", in(1h)}}};
+        Pool pool(1, script.action(), script.fallback());
+        ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
+        // The request is queued on the main loop before the expiry, and runs after it, ahead of the
+        // expiration task's wake-up.
+        auto handle = spawnOnMainActor([&pool]() -> Task<Pool::GetResult> { co_return co_await pool.get(); });
+        const bool fresh = pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "brief" &&
+                           MachTime::now() < expiry;
+        if (fresh)
+            std::this_thread::sleep_for(std::chrono::nanoseconds((expiry - MachTime::now()).nano()) + 30ms);
+        ASSERT_TRUE(runUntilFinished(handle));
+        if (!fresh) continue;
+        EXPECT_EQ((*handle.result())->first.name, "fallback");
+        EXPECT_TRUE((*handle.result())->second);
+        // Its expiration task then drops it and the slot fetches again.
+        EXPECT_TRUE(MainActor::runUntil([&] {
+            return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "refill";
+        }));
+        return;
+    }
+    FAIL() << "the request was never queued before the resource expired";
 }
 
 TEST(ExpirableResourcePreFetcher, WithNoSlotsEveryRequestUsesTheFallback) {

@@ -86,7 +86,7 @@ class FileEndpointTests : public HttpFixture {
     }
 
     Api::UploadResult finish(const Upload& upload) {
-        EXPECT_TRUE(Concurrency::runUntilFinished(upload.task, 20s));
+        EXPECT_TRUE(Concurrency::runUntilFinished(upload.task));
         if (!upload.task.result()) {
             ADD_FAILURE() << "upload did not finish";
             std::abort();
@@ -245,7 +245,7 @@ TEST_F(FileEndpointTests, AtMostFiveUploadsTransferAtOnce) {
     service->holdUploads();
     std::vector<Upload> uploads;
     for (int i = 0; i < 6; ++i) uploads.push_back(start(writeFile("f" + std::to_string(i) + ".txt", "data")));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }));
     // The sixth request is ready and waits for a permit; give it every chance to go out.
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] {
@@ -258,7 +258,7 @@ TEST_F(FileEndpointTests, AtMostFiveUploadsTransferAtOnce) {
     EXPECT_EQ(api->uploadingFileSemaphore()->available(), 0);
 
     service->releaseUpload();
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() == 6; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() == 6; }));
     const auto events = service->uploadEvents();
     const auto firstAnswer = std::find_if(events.begin(), events.end(),
                                           [](const std::string& e) { return e.starts_with("answered "); });
@@ -284,7 +284,7 @@ TEST_F(FileEndpointTests, SmallFormsAreReadWhenBuiltLargeOnesWhenSent) {
     const auto busy = writeFile("busy.txt", "data");
     std::vector<Upload> five;
     for (int i = 0; i < 5; ++i) five.push_back(start(busy));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }));
 
     const std::size_t small = 4096;
     const std::size_t large = Net::MultipartFormData::encodingMemoryThreshold + 1;
@@ -323,7 +323,7 @@ TEST_F(FileEndpointTests, CancelledUploadsSendNothingAndGiveTheirPermitBack) {
     service->holdUploads();
     std::vector<Upload> five;
     for (int i = 0; i < 5; ++i) five.push_back(start(file));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }));
     const auto waiting = start(file);
     ASSERT_TRUE(
         Concurrency::MainActor::runUntil([&] { return waiting.parts().uploadRequest != nullptr; }));
@@ -362,19 +362,15 @@ TEST_F(FileEndpointTests, CancellingAnUploadStopsItsTransfer) {
     server.throttleBodies(std::string(uploadPath), 10ms);
     long long sent = 0;
     const auto upload = start(file, {}, [&](long long bytes, long long) { sent = bytes; });
-    ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] {
-            const auto transfers = server.transfersTo(uploadPath);
-            return sent > 0 && !transfers.empty() && transfers[0].received > 0;
-        },
-        20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] {
+        const auto transfers = server.transfersTo(uploadPath);
+        return sent > 0 && !transfers.empty() && transfers[0].received > 0;
+    }));
     upload.handle->cancel();
     EXPECT_TRUE(isCancellation(finish(upload)));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] {
-            return server.transfersTo(uploadPath).at(0).state != LocalService::Transfer::State::receiving;
-        },
-        20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] {
+        return server.transfersTo(uploadPath).at(0).state != LocalService::Transfer::State::receiving;
+    }));
     const auto transfer = server.transfersTo(uploadPath).at(0);
     EXPECT_EQ(transfer.state, LocalService::Transfer::State::aborted);
     ASSERT_TRUE(transfer.contentLength);

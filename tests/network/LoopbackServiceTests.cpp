@@ -86,7 +86,7 @@ TEST_F(LoopbackFixture, GuestChallengesAreFetchedSolvedAndAccepted) {
             const auto response = co_await std::move(sending);
             co_return response.response ? response.response->statusCode : 0;
         });
-        ASSERT_TRUE(Concurrency::runUntilFinished(handle, std::chrono::seconds(30)));
+        ASSERT_TRUE(Concurrency::runUntilFinished(handle));
         EXPECT_EQ(*handle.result(), 200) << algorithm;
         EXPECT_EQ(accepted, 1);
         EXPECT_EQ(rejected, 0);
@@ -149,7 +149,7 @@ TEST_F(LoopbackFixture, LocationHintFollowsTheTtlHeaderAndRetriesFailures) {
     clock.state->limit = 3;
     e.sleep = clock.sleepFunction();
     SingleIpLoc loc(server.baseUrl() + "/query", e);
-    ASSERT_TRUE(MainActor::runUntil([&] { return clock.sleeps().size() == 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(MainActor::runUntil([&] { return clock.sleeps().size() == 3; }));
     EXPECT_EQ(clock.sleeps(), (std::vector<double>{30, 1, 600}));
     EXPECT_EQ(loc.ipLoc(), "hint-3");  // the failure in between kept hint-1 until then
     ASSERT_TRUE(MainActor::runUntil([&] { return loc.ipLoc() == "hint-4"; }));

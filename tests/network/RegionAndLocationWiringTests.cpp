@@ -70,8 +70,8 @@ TEST_F(RegionAndLocationWiringTests, HintsFromTheGuestLookupGoIntoRequestHeaders
     const TestClock dliqClock;
     const IpLoc loc(server.baseUrl() + "/query?h=leim", std::nullopt, lookUp(leimClock, 1));
     const IpLoc failing(std::nullopt, server.baseUrl() + "/query?h=dliq", lookUp(dliqClock, 4));
-    ASSERT_TRUE(MainActor::runUntil([&] { return leimClock.sleeps().size() == 1 && dliqClock.sleeps().size() == 4; },
-                                    std::chrono::seconds(20)));
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return leimClock.sleeps().size() == 1 && dliqClock.sleeps().size() == 4; }));
     EXPECT_EQ(leimClock.sleeps(), std::vector<double>{45});
     EXPECT_EQ(dliqClock.sleeps(), (std::vector<double>{1, 2, 3, 3}));
     EXPECT_EQ(loc.leim(), "leim-7");

@@ -9,6 +9,7 @@
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "platform/webkit/detail/Browser.hpp"
 #include "src/Pages/Login/Captcha/HCaptchaWindow.hpp"
 #include "src/Pages/Login/Captcha/HCaptchaWindowViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
@@ -52,6 +53,9 @@ class CaptchaPages : public ProviderFixture {
         Vendor::CaptchaClient::setShared(nullptr);
         Vendor::HCaptcha::setFactory(nullptr);
         RecordedTelemetry::clear();
+        // The captchas' and the web views' time limits pass only where a test moves the clock: a
+        // loaded machine's slow page never decides a case.
+        Concurrency::MainActor::setManualTime(true);
     }
     // The recorded analytics events of that name, each as its properties.
     std::vector<VTEvent::PropertyMap> events(const std::string& name) {
@@ -124,7 +128,7 @@ class CaptchaPages : public ProviderFixture {
         return Concurrency::spawnOnMainActor([&manager] { return manager.requestRid(); });
     }
     std::optional<RidResult> resultOf(const Concurrency::TaskHandle<RidResult>& handle) {
-        if (!Concurrency::runUntilFinished(handle, 30s) || !handle.result()) return std::nullopt;
+        if (!Concurrency::runUntilFinished(handle) || !handle.result()) return std::nullopt;
         return *handle.result();
     }
     // What the page was handed as its option object, once it has it.
@@ -142,7 +146,7 @@ class CaptchaPages : public ProviderFixture {
             [view = std::static_pointer_cast<WebKit::WKWebView>(page().shared_from_this()), body] {
                 return view->callAsyncJavaScript(body);
             });
-        if (!Concurrency::runUntilFinished(handle, 30s)) return std::nullopt;
+        if (!Concurrency::runUntilFinished(handle)) return std::nullopt;
         const auto& result = *handle.result();
         if (!result || !result->has_value()) return std::nullopt;
         return (*result)->value();
@@ -380,7 +384,8 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
     EXPECT_EQ(requestsTo("/api/v0/users/create_sms_verification_code"), 0u);
 
     drag(centreOf("target").x);
-    ASSERT_TRUE(waitFor([&] { return service->lastCode(mobile).has_value(); }));
+    // The service makes the code before it answers: the screen's toast tells the answer came back.
+    ASSERT_TRUE(waitFor([&] { return service->lastCode(mobile).has_value() && !lastToast().empty(); }));
     EXPECT_FALSE(captchaWindow());
     EXPECT_EQ(lastToast(), Foundation::localizedString("sendCodeOkToast"));
     EXPECT_EQ(requestsTo("/api/v0/users/create_sms_verification_code"), 1u);
@@ -627,7 +632,7 @@ TEST_F(CaptchaPages, TheSlidersWindowFadesInAndGoesAfterTheMasksFadeOut) {
     auto& manager = makeCaptcha(RegionManager::Region::CN);
     const auto pending = startRequestRid(manager);
     // Not waitFor: it would finish the animations.
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }));
     auto* shown = captchaWindow();
     auto& mask = *shown->subviews().at(0);
     auto& card = *shown->subviews().at(1);
@@ -647,7 +652,7 @@ TEST_F(CaptchaPages, TheSlidersWindowFadesInAndGoesAfterTheMasksFadeOut) {
 
     ASSERT_TRUE(waitForElement("handle"));
     tapButton("Close");
-    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending)) << "the caller has its answer before the fade";
     ASSERT_EQ(captchaWindow(), shown) << "still fading";
     UIKit::UIAnimationClock::advance(0.12);
     EXPECT_GT(UIKit::presentationState(mask).alpha, 0);
@@ -676,7 +681,7 @@ TEST_F(CaptchaPages, TheWidgetsWindowShowsLoadingUntilTheChallengeOpensThenFades
     using Result = std::expected<std::string, CaptchaManager::CaptchaError>;
     const auto pending = Concurrency::spawnOnMainActor(
         [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::dark); });
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }));
     auto* shown = captchaWindow();
     auto* controller = dynamic_cast<HCaptchaWindowViewController*>(shown->rootViewController().get());
     ASSERT_TRUE(controller);
@@ -710,7 +715,7 @@ TEST_F(CaptchaPages, TheWidgetsWindowShowsLoadingUntilTheChallengeOpensThenFades
 
     host->setNeverLoad(false);
     ASSERT_TRUE(waitForElement("check"));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !loading->superview(); }, 20s))
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !loading->superview(); }))
         << "the card goes when the challenge opens";
     EXPECT_TRUE(controller->webviewContainerView->isUserInteractionEnabled());
     const auto webView = controller->webviewContainerView->viewWithTag(HCaptchaManager::webviewTag);
@@ -719,7 +724,7 @@ TEST_F(CaptchaPages, TheWidgetsWindowShowsLoadingUntilTheChallengeOpensThenFades
     EXPECT_FALSE(dynamic_cast<WebKit::WKWebView&>(*webView).isOpaque());
 
     tapCheckbox();
-    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending)) << "the caller has its answer before the fade";
     const Result result = *pending.result();
     ASSERT_TRUE(result);
     ASSERT_EQ(widgetWindow(), shown) << "still fading";
@@ -734,7 +739,7 @@ TEST_F(CaptchaPages, TheWidgetsWindowShowsLoadingUntilTheChallengeOpensThenFades
     const auto shownBefore = pagesShown();
     const auto second = Concurrency::spawnOnMainActor(
         [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
-    ASSERT_TRUE(Concurrency::runUntilFinished(second, 20s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(second));
     ASSERT_FALSE(*second.result());
     EXPECT_EQ(second.result()->error(),
               (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Hcaptcha{
@@ -771,7 +776,7 @@ TEST_F(CaptchaPages, ALapsedChallengeShowsRefreshingUntilTheNextOneOpens) {
     EXPECT_TRUE(controller->webviewContainerView->isUserInteractionEnabled());
     ASSERT_TRUE(waitForElement("check"));
     tapCheckbox();
-    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending));
     ASSERT_TRUE(*pending.result());
     EXPECT_TRUE(host->useToken(**pending.result())) << "the new challenge's pass";
     EXPECT_TRUE(toastTexts().empty());
@@ -821,7 +826,7 @@ TEST_F(CaptchaPages, EachWayTheWidgetFailsHasItsToastAndType) {
         auto& manager = makeCaptcha(RegionManager::Region::US);
         const auto pending = Concurrency::spawnOnMainActor(
             [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
-        ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+        ASSERT_TRUE(Concurrency::runUntilFinished(pending));
         settle();
         ASSERT_FALSE(*pending.result());
         EXPECT_EQ(pending.result()->error(),
@@ -844,7 +849,7 @@ TEST_F(CaptchaPages, EachWayTheWidgetFailsHasItsToastAndType) {
         [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
     ASSERT_TRUE(waitForElement("check"));
     script("post({ hello: 1 })");
-    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending));
     settle();
     EXPECT_EQ(lastToast(), LocalizedFormat::hcaptchaUnexpectedToast(describe(Kind::wrongMessageFormat)));
     EXPECT_EQ(std::get<std::string>(events("hcaptcha_error").back().at("hcaptcha_error_type")), "wrongMessageFormat");
@@ -852,11 +857,12 @@ TEST_F(CaptchaPages, EachWayTheWidgetFailsHasItsToastAndType) {
 
 // The first web view of the process cannot start its browser.
 TEST_F(CaptchaPages, AWidgetWithoutABrowserFailsToSetUp) {
+    WebKit::detail::Browser::shared().shutdown();  // one an earlier test of this process started
     Foundation::Settings::shared().set("webView.browserExecutable", "/nonexistent/browser");
     auto& manager = makeCaptcha(RegionManager::Region::US);
     const auto pending = Concurrency::spawnOnMainActor(
         [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
-    const bool finished = Concurrency::runUntilFinished(pending, 30s);
+    const bool finished = Concurrency::runUntilFinished(pending);
     settle();
     Foundation::Settings::shared().set("webView.browserExecutable", std::nullopt);
     ASSERT_TRUE(finished);
@@ -875,7 +881,7 @@ TEST_F(CaptchaPages, ASecondChallengeWhileOneIsUpIsRefusedAndTheFirstGoesOn) {
     ASSERT_TRUE(waitForElement("check"));
     const auto second = Concurrency::spawnOnMainActor(
         [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
-    ASSERT_TRUE(Concurrency::runUntilFinished(second, 20s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(second));
     ASSERT_FALSE(*second.result());
     EXPECT_TRUE(std::holds_alternative<HCaptchaManager::ValidationError::DuplicateWindow>(
         std::get<CaptchaManager::CaptchaError::Hcaptcha>(second.result()->error().value).error.value));
@@ -883,7 +889,7 @@ TEST_F(CaptchaPages, ASecondChallengeWhileOneIsUpIsRefusedAndTheFirstGoesOn) {
     const auto pages = pagesShown();
     EXPECT_EQ(std::count(pages.begin(), pages.end(), "hcaptcha"), 1);
     tapCheckbox();
-    ASSERT_TRUE(Concurrency::runUntilFinished(first, 30s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(first));
     ASSERT_TRUE(*first.result());
     EXPECT_TRUE(host->useToken(**first.result()));
 }

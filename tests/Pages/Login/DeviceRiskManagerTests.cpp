@@ -100,8 +100,7 @@ class DeviceRisk : public SignInFixture {
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(by)));
     }
     bool settleOn(const std::shared_ptr<Pending>& pending) {
-        return Concurrency::MainActor::runUntil([&] { return pending->result.has_value(); },
-                                                std::chrono::seconds(20));
+        return Concurrency::MainActor::runUntil([&] { return pending->result.has_value(); });
     }
     std::vector<RecordedTelemetry::Entry> sdkEvents() { return eventsNamed("login_sdk_request_result"); }
     std::size_t deviceIdToasts() const {

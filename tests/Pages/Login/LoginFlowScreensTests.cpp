@@ -346,7 +346,7 @@ TEST_F(LoginFlows, TheServiceRefusesASignUpWithItsOwnToast) {
                                            CaptchaManagerTypes::PassCodeScenario::register_, std::nullopt);
             co_await std::move(sending);
         });
-        ASSERT_TRUE(Concurrency::runUntilFinished(send, std::chrono::seconds(20)));
+        ASSERT_TRUE(Concurrency::runUntilFinished(send));
         const auto sent = codeFor(c.email);
         login->vm()->signUp(c.email, c.rightCode ? sent : (sent == "000000" ? "111111" : "000000"),
                             c.password);
@@ -500,7 +500,7 @@ TEST_F(BirthdayFlow, TheServiceRefusesADateThatIsNoBirthdayAndBackSignsOutOnce) 
         auto ask = step->submitBirthday(wheel.current.year, 13);
         outcome = co_await std::move(ask);
     });
-    ASSERT_TRUE(Concurrency::runUntilFinished(submit, std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::runUntilFinished(submit));
     settle();
     EXPECT_FALSE(outcome);
     EXPECT_NE(lastToast().find("B3"), std::string::npos) << lastToast();

@@ -364,10 +364,12 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnPassCodeInvalid"));
     EXPECT_EQ(requestsTo("/api/v0/users/login_by_mobile_sms"), 0u);
 
+    const auto toastsBefore = toasts->toasts().size();
     tapButton(screen->passCodeInput()->sendCodeButton());
     settle();
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
-                                                 std::chrono::seconds(20)));
+    // The service makes the code before it answers: the screen's toast tells the answer came back.
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return service->lastCode(mobile).has_value() && toasts->toasts().size() > toastsBefore; }));
     settle();
     EXPECT_EQ(lastToast(), Foundation::localizedString("sendCodeOkToast"));
     EXPECT_FALSE(screen->passCodeInput()->sendCodeButton()->isEnabled()) << "cooling down";
@@ -414,7 +416,7 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     ASSERT_TRUE(topAlert());
     tapButton(topAlert()->modalView()->okButton());
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }));
     settle();
     EXPECT_EQ(requestsTo("/api/v0/users/logout"), 1u);
     EXPECT_FALSE(service->store().accountForToken(token));
@@ -439,8 +441,9 @@ TEST_F(LoginScreens, TheResendCountdownBelongsToTheNumberItsCodeWentTo) {
     const auto idle = Foundation::localizedString("signInSendCodeButton");
     type(account, mobile);
     tapView(*send);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
-                                                 std::chrono::seconds(20)));
+    // The countdown starts with the service's answer, which comes after its code.
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return service->lastCode(mobile).has_value() && sendTitle(*send) != idle; }));
     settle();
     EXPECT_EQ(sendTitle(*send), LocalizedFormat::resendVerificationCodeText(60));
     EXPECT_FALSE(send->isEnabled());
@@ -459,8 +462,8 @@ TEST_F(LoginScreens, TheResendCountdownBelongsToTheNumberItsCodeWentTo) {
     EXPECT_EQ(sendTitle(*send), idle);
     ASSERT_TRUE(send->isEnabled());
     tapView(*send);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(other).has_value(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return service->lastCode(other).has_value() && sendTitle(*send) != idle; }));
     settle();
     EXPECT_EQ(sendTitle(*send), LocalizedFormat::resendVerificationCodeText(60));
     EXPECT_FALSE(send->isEnabled());
@@ -587,8 +590,7 @@ TEST_F(LoginScreens, ACodeIsPastedWithTheKeys) {
     keys.paste(mobile);
     tapButton(screen->passCodeInput()->sendCodeButton());
     settle();
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); }));
     settle();
     keys.click(code);
     ASSERT_TRUE(code.isEditing());

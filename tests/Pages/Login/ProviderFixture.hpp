@@ -60,19 +60,17 @@ class ProviderFixture : public LoginScreensBase {
     std::shared_ptr<UIKit::UIAlertController> waitForSheet(
         const std::shared_ptr<LoginViewController>& login) {
         std::shared_ptr<UIKit::UIAlertController> sheet;
-        Concurrency::MainActor::runUntil(
-            [&] {
-                for (auto* c = static_cast<UIKit::UIViewController*>(navigation.get()); c;) {
-                    const auto presented = c->presentedViewController();
-                    if (!presented) break;
-                    if ((sheet = std::dynamic_pointer_cast<UIKit::UIAlertController>(presented))) return true;
-                    c = presented.get();
-                }
-                if (const auto presented = login->presentedViewController())
-                    sheet = std::dynamic_pointer_cast<UIKit::UIAlertController>(presented);
-                return sheet != nullptr;
-            },
-            std::chrono::seconds(20));
+        Concurrency::MainActor::runUntil([&] {
+            for (auto* c = static_cast<UIKit::UIViewController*>(navigation.get()); c;) {
+                const auto presented = c->presentedViewController();
+                if (!presented) break;
+                if ((sheet = std::dynamic_pointer_cast<UIKit::UIAlertController>(presented))) return true;
+                c = presented.get();
+            }
+            if (const auto presented = login->presentedViewController())
+                sheet = std::dynamic_pointer_cast<UIKit::UIAlertController>(presented);
+            return sheet != nullptr;
+        });
         settle();
         return sheet;
     }

@@ -417,7 +417,7 @@ TEST_F(ProviderSignIn, AFailedDomesticCaptchaStopsGoogleSignInBeforeTheSheet) {
     settle();
     ASSERT_TRUE(login->vm()->lastFlow);
     auto flow = *login->vm()->lastFlow;
-    ASSERT_TRUE(Concurrency::runUntilFinished(flow, std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::runUntilFinished(flow));
     EXPECT_FALSE(login->presentedViewController());
     EXPECT_FALSE(login->vm()->isGoogleLogingin.wrappedValue()) << "never set";
     EXPECT_TRUE(toastTexts().empty());

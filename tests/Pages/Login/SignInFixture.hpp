@@ -184,7 +184,7 @@ class SignInFixture : public ShellFixture {
     void finishFlow(LoginViewModel& model) {
         ASSERT_TRUE(model.lastFlow);
         auto handle = *model.lastFlow;
-        ASSERT_TRUE(Concurrency::runUntilFinished(handle, std::chrono::seconds(20)));
+        ASSERT_TRUE(Concurrency::runUntilFinished(handle));
         Concurrency::MainActor::drain();
     }
 

@@ -86,8 +86,12 @@ class WeChatCarrierSignIn : public LoginScreensBase {
             std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
         if (!code) return nullptr;
         type(*code->accountInput()->textField(), mobile);
+        const auto toastsAtSend = toastTexts().size();
         tapButton(code->passCodeInput()->sendCodeButton());
-        if (!until([&] { return service->lastCode(mobile).has_value(); })) return nullptr;
+        // The service makes the code before it answers: the screen's toast tells the answer came back.
+        if (!until(
+                [&] { return service->lastCode(mobile).has_value() && toastTexts().size() > toastsAtSend; }))
+            return nullptr;
         type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
         return code;
     }
@@ -127,8 +131,10 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
 
     // The code-entry screen asks for the number's code, then binds it.
     type(*code->accountInput()->textField(), mobile);
+    const auto toastsAtSend = toastTexts().size();
     tapButton(code->passCodeInput()->sendCodeButton());
-    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    ASSERT_TRUE(
+        until([&] { return service->lastCode(mobile).has_value() && toastTexts().size() > toastsAtSend; }));
     const auto sent = *service->lastCode(mobile);
     type(*code->passCodeInput()->textView(), sent == "000000" ? "111111" : "000000");
     tapView(*code->confirmButton());
@@ -362,8 +368,15 @@ TEST_F(WeChatCarrierSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest)
     ASSERT_TRUE(optionsShown(login));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return !eventsNamed("login_sdk_request_result").empty(); }));
-    const auto sdk = eventsNamed("login_sdk_request_result").back();
+    // The carrier's own set-up reports under the same name, whenever its answer comes.
+    const auto wechat = [&] {
+        std::vector<RecordedTelemetry::Entry> found;
+        for (auto& entry : eventsNamed("login_sdk_request_result"))
+            if (textOf(entry, "login_sdk_request_type") == "wechat_signin") found.push_back(std::move(entry));
+        return found;
+    };
+    ASSERT_TRUE(until([&] { return !wechat().empty(); }));
+    const auto sdk = wechat().back();
     EXPECT_EQ(integerOf(sdk, "is_success"), 0);
     EXPECT_EQ(integerOf(sdk, "login_sdk_request_error_code"), 1);
     EXPECT_EQ(lastToast(), Foundation::localizedString("wechatSignInMissingCodeToast"));

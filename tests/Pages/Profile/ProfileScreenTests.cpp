@@ -49,6 +49,7 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
@@ -1404,8 +1405,11 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     EXPECT_TRUE(screen->wechatAccessoryView()->chevron()->superview()) << "installed: the row leads on";
 
     tap(*row);
-    ASSERT_TRUE(until(
-        [&] { return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat(); }));
+    // The answer is applied (and toasted) after the service has linked the account.
+    ASSERT_TRUE(until([&] {
+        return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat() &&
+               !toasts->shown.empty();
+    }));
     EXPECT_EQ(providers->linkedAccount("wx-user-1"), context->user().id);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatSucceed"));
@@ -1472,8 +1476,19 @@ class Rebinding : public AccountScreen {
     LocalService::TlsIdentity outsideIdentity = LoopbackTls::identity();
     LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
     std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
-    std::string codeFor(const std::string& target) {
-        EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(target).has_value(); }))
+    // Whether the screen's send button counts down, as it does once the service's answer is in.
+    static bool countsDown(PasscodeVerifyViewController& screen) {
+        for (const auto& config : screen.passCodeInput()->sendCodeButton()->configs())
+            if (const auto title = std::dynamic_pointer_cast<VTButton::TitleConfig>(config))
+                for (int left = 1; left <= 60; ++left)
+                    if (title->titleLb()->text() == LocalizedFormat::resendVerificationCodeText(left)) return true;
+        return false;
+    }
+    // The code sent to the target, once the screen that asked has the service's answer too: the
+    // service makes the code before it answers.
+    std::string codeFor(const std::string& target, PasscodeVerifyViewController& screen) {
+        EXPECT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return service->lastCode(target).has_value() && countsDown(screen); }))
             << target;
         return service->lastCode(target).value_or("");
     }
@@ -1533,7 +1548,7 @@ TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
     EXPECT_EQ(old->region(), RegionManager::Region::CN);
 
     tap(*old->passCodeInput()->sendCodeButton());
-    const auto oldCode = codeFor("13800138000");
+    const auto oldCode = codeFor("13800138000", *old);
     ASSERT_EQ(oldCode.size(), 6u);
     const std::string wrong = oldCode == "000000" ? "111111" : "000000";
     typeInto(*old->passCodeInput()->textView(), wrong);
@@ -1550,7 +1565,7 @@ TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
     EXPECT_TRUE(fresh->passCodeInput()->sendCodeButton()->isEnabled()) << "no countdown carried over";
     typeInto(*fresh->accountInput()->textField(), "13900139000");
     tap(*fresh->passCodeInput()->sendCodeButton());
-    const auto newCode = codeFor("13900139000");
+    const auto newCode = codeFor("13900139000", *fresh);
     typeInto(*fresh->passCodeInput()->textView(), newCode);
     tap(*fresh->confirmButton());
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !screen->rebindingMobile(); }));

@@ -67,7 +67,7 @@ TEST_P(UploadProofOfWork, AnUploadAsksForAChallengeExactlyWhenTheServedListNames
     form.appendFile(file, "file", "notes.txt", "text/plain");
     const auto api = std::make_shared<Api>(std::make_shared<Http>(issuedToken(), std::nullopt));
     auto [handle, task] = api->uploadFile(10, std::move(form), {});
-    ASSERT_TRUE(Concurrency::runUntilFinished(task, 20s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(task));
     ASSERT_TRUE(task.result() && *task.result());
     EXPECT_EQ((*task.result())->bizCode, 0);
 

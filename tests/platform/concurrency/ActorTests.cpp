@@ -61,7 +61,7 @@ TEST(Actor, WorkOfOneActorIsSerial) {
         for (auto& h : handles)
             if (!h.isFinished()) return false;
         return true;
-    }, 20s));
+    }));
     EXPECT_EQ(counter.unsafeValue(), 200);
     EXPECT_EQ(counter.overlaps.load(), 0);
 }

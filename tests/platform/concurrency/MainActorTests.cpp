@@ -109,7 +109,14 @@ TEST(MainActor, ManualTimeRunsTimersOnlyAsTheTestMovesIt) {
 TEST(MainActor, CancelAfterTheTimerFiredButBeforeTheJobRanStillStopsIt) {
     bool fired = false;
     auto token = MainActor::postAfter(1ms, [&] { fired = true; });
-    std::this_thread::sleep_for(30ms);  // the job is queued on the main loop by now
+    // One thread fires the timers in due order: once a later one has fired, the first one's job is
+    // queued on the main loop.
+    std::atomic<bool> later{false};
+    Concurrency::scheduleAfter(Concurrency::globalExecutor(), 2ms, [&] {
+        later = true;
+        later.notify_all();
+    });
+    later.wait(false);
     token.cancel();
     MainActor::drain();
     EXPECT_FALSE(fired);

@@ -156,11 +156,13 @@ TEST(NetSession, StreamDeliversHeadChunksThenCompletionInOrder) {
 
 TEST(NetSession, TimeOutAndCancellationEachEndTheRequestOnce) {
     LocalService::Server server;
-    server.route("GET", "/slow", [](const auto&) {
-        auto r = LocalService::Response::json("{}");
-        r.delay = 3s;
-        return r;
-    });
+    // Answers only after the test is over: each request here ends by its time limit or its cancel.
+    for (const auto* path : {"/slow", "/held"})
+        server.route("GET", path, [](const auto&) {
+            auto r = LocalService::Response::json("{}");
+            r.delay = 10min;
+            return r;
+        });
     Net::Session session;
 
     Collected timedOut;
@@ -170,12 +172,13 @@ TEST(NetSession, TimeOutAndCancellationEachEndTheRequestOnce) {
         ->response(MainActor::executor(), collect(timedOut));
 
     Collected cancelled, cancelledEarly;
-    auto slow = session.request(server.baseUrl() + "/slow", Net::HTTPMethod::get);
+    auto slow = session.request(server.baseUrl() + "/held", Net::HTTPMethod::get);
     slow->response(MainActor::executor(), collect(cancelled));
     auto early = session.request(server.baseUrl() + "/slow", Net::HTTPMethod::get);
     early->cancel();  // before any handler is registered
-    std::thread([slow] {
-        std::this_thread::sleep_for(100ms);
+    // Cancelled from another thread once the service is holding it.
+    std::thread([slow, &server] {
+        while (server.requestsTo("/held").empty()) std::this_thread::sleep_for(1ms);
         slow->cancel();
     }).detach();
     early->response(MainActor::executor(), collect(cancelledEarly));
@@ -502,7 +505,7 @@ TEST(NetSession, FormsUpToTheThresholdAreEncodedInMemoryLargerOnesStreamed) {
         EXPECT_TRUE(server.requests().empty());
         file.write(std::string(fileSize, 'b'));  // same size, other bytes
         upload->resume();
-        ASSERT_TRUE(MainActor::runUntil([&] { return sent.calls == 1; }, 20s));
+        ASSERT_TRUE(MainActor::runUntil([&] { return sent.calls == 1; }));
         ASSERT_FALSE(sent.response.error);
         const auto received = server.requestsTo("/upload").at(0).body;
         EXPECT_EQ(received.size(), row.formSize);
@@ -517,7 +520,7 @@ TEST(NetSession, FormsUpToTheThresholdAreEncodedInMemoryLargerOnesStreamed) {
     shrunk->response(MainActor::executor(), collect(failed));
     file.write("short");
     shrunk->resume();
-    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }, 20s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }));
     ASSERT_TRUE(failed.response.error);
     EXPECT_EQ(failed.response.error->kind, Net::RequestError::Kind::createUploadableFailed);
 
@@ -598,7 +601,7 @@ TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnd
         EXPECT_EXIT(
             {
                 // Long enough that a loaded machine still looks while the hold lasts.
-                Net::Session::holdNetworkLibrary(released ? 30s : 1500ms);
+                Net::Session::holdNetworkLibrary(released ? 60s : 5s);
                 Net::Session session;
                 Collected got;
                 session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)

@@ -54,9 +54,16 @@ struct RecordingDelegate : WebKit::WKNavigationDelegate, WebKit::WKScriptMessage
     }
 };
 
+// A call that says it has started, then never ends.
+constexpr const char* waitingForever =
+    "window.webkit.messageHandlers.probe.postMessage('waiting'); return await new Promise(() => {});";
+
+// On manual time: the web view's and the browser's time limits pass only where a test moves the
+// clock, never because a loaded machine was slow; the waits are for what the page reports.
 class WKWebViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        MainActor::setManualTime(true);
         folder_ = VtTest::binaryDir() / "webkit-tests" /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder_);
@@ -68,6 +75,7 @@ class WKWebViewTest : public ::testing::Test {
     void TearDown() override {
         webView_.reset();
         MainActor::drain();
+        MainActor::setManualTime(false);
     }
 
     void write(const std::filesystem::path& relative, const std::string& text) {
@@ -88,7 +96,7 @@ class WKWebViewTest : public ::testing::Test {
         const auto before = delegate_->events.size();
         view.loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
                          Foundation::URL::fileURLWithPath(folder_ / "page"));
-        ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }, 60s))
+        ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }))
             << "the page load never ended";
         ASSERT_EQ(delegate_->events.back(), "finish")
             << (delegate_->failures.empty() ? "" : delegate_->failures.back().description());
@@ -98,7 +106,7 @@ class WKWebViewTest : public ::testing::Test {
     T run(Concurrency::Task<T> task) {
         auto handle = Concurrency::spawnOnMainActor([t = std::make_shared<Concurrency::Task<T>>(std::move(
                                                          task))]() mutable { return std::move(*t); });
-        EXPECT_TRUE(Concurrency::runUntilFinished(handle, 60s)) << "the call never ended";
+        EXPECT_TRUE(Concurrency::runUntilFinished(handle)) << "the call never ended";
         return *handle.result();
     }
 
@@ -169,7 +177,7 @@ TEST_F(WKWebViewTest, PagesPostMessagesToTheirHandlersAndReachOnlyTheirOwnFolder
     write("outside/dot.svg", dot);
     webView_ = makeWebView();
     load(*webView_);
-    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); }, 30s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); }));
     const auto& message = delegate_->messages.front();
     EXPECT_EQ(message.name, "probe");
     const auto& body = message.body.value().as_object();
@@ -207,9 +215,15 @@ TEST_F(WKWebViewTest, ACallWhosePageNeverAnswersEndsAtTheTimeLimitAndTheNextCall
     webView_ = makeWebView();
     load(*webView_);
     webView_->setTimeout(1500ms);
-    auto hung = run(webView_->callAsyncJavaScript("return await new Promise(() => {});"));
-    ASSERT_FALSE(hung);
-    EXPECT_EQ(hung.error().code, WKError::Code::timedOut);
+    auto hung = Concurrency::spawnOnMainActor(
+        [view = webView_]() { return view->callAsyncJavaScript(waitingForever); });
+    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); })) << "the call never ran";
+    MainActor::advanceTime(1499ms);
+    EXPECT_FALSE(hung.isFinished());
+    MainActor::advanceTime(1ms);
+    ASSERT_TRUE(hung.isFinished());
+    ASSERT_FALSE(*hung.result());
+    EXPECT_EQ(hung.result()->error().code, WKError::Code::timedOut);
     auto next = run(webView_->callAsyncJavaScript("return 'fine';"));
     ASSERT_TRUE(next && next->has_value()) << (next ? "" : next.error().description());
     EXPECT_EQ((*next)->value().as_string(), "fine");
@@ -224,18 +238,18 @@ TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne)
     ASSERT_TRUE(pid);
 
     auto pending = Concurrency::spawnOnMainActor(
-        [view = webView_]() { return view->callAsyncJavaScript("return await new Promise(() => {});"); });
-    MainActor::runFor(200ms);
+        [view = webView_]() { return view->callAsyncJavaScript(waitingForever); });
+    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); })) << "the call never ran";
     ::kill(*pid, SIGKILL);
-    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the wait did not end with the browser";
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending)) << "the wait did not end with the browser";
     ASSERT_FALSE(*pending.result());
     EXPECT_EQ(pending.result()->error().code, WKError::Code::browserExited);
     ASSERT_TRUE(MainActor::runUntil(
-        [&] { return !delegate_->events.empty() && delegate_->events.back() == "terminate"; }, 30s));
+        [&] { return !delegate_->events.empty() && delegate_->events.back() == "terminate"; }));
 
     const auto before = delegate_->events.size();
     webView_->reload();
-    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }, 60s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }));
     ASSERT_EQ(delegate_->events.back(), "finish");
     EXPECT_NE(browser.pid(), pid);
     auto value = run(webView_->callAsyncJavaScript("return generation;"));
@@ -255,7 +269,7 @@ TEST_F(WKWebViewTest, AnUnusedBrowserIsEndedUnlessAPageIsShown) {
     webView_ = makeWebView();
     window->addSubview(webView_);
     load(*webView_);
-    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }));
     const auto pid = browser.pid();
     const auto limit = std::chrono::seconds(static_cast<int>(WebKit::detail::Browser::defaultIdleSeconds));
     MainActor::advanceTime(3 * limit);
@@ -292,7 +306,7 @@ TEST_F(WKWebViewTest, InAWindowTheViewShowsItsPageAndPassesTouchesOnAsPointers) 
     window->setHidden(false);
     window->addSubview(webView_);
     load(*webView_);
-    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }));
     ASSERT_TRUE(webView_->layer()->contents) << "the window shows nothing of the page";
     EXPECT_GT(webView_->layer()->contents->pixelColor(10, 10).blue, 0.9);
 
@@ -317,7 +331,7 @@ TEST_F(WKWebViewTest, InAWindowTheViewShowsItsPageAndPassesTouchesOnAsPointers) 
     auto painted =
         run(webView_->callAsyncJavaScript("document.getElementById('box').style.background = '#00ff00';"));
     ASSERT_TRUE(painted);
-    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }));
     const auto green = webView_->layer()->contents->pixelColor(10, 10);
     EXPECT_GT(green.green, 0.9);
     EXPECT_LT(green.blue, 0.1);
@@ -332,7 +346,7 @@ TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
     webView_ = makeWebView();
     webView_->loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
                           Foundation::URL::fileURLWithPath(folder_ / "page"));
-    const bool ended = MainActor::runUntil([&] { return !delegate_->events.empty(); }, 10s);
+    const bool ended = MainActor::runUntil([&] { return !delegate_->events.empty(); });
     Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
     ASSERT_TRUE(ended);
     ASSERT_EQ(delegate_->events.back(), "fail");
@@ -357,7 +371,7 @@ TEST_F(WKWebViewTest, APageNeverNavigatesAwayFromItsDocument) {
         SCOPED_TRACE(way);
         Foundation::LogCapture log;
         ASSERT_TRUE(run(webView_->evaluateJavaScript(way)));
-        ASSERT_TRUE(MainActor::runUntil([&] { return log.contains("refused a navigation"); }, 20s));
+        ASSERT_TRUE(MainActor::runUntil([&] { return log.contains("refused a navigation"); }));
         const auto marker = run(webView_->evaluateJavaScript("window.marker + ' ' + location.pathname"));
         ASSERT_TRUE(marker && marker->has_value()) << "the page went away";
         const std::string text((*marker)->value().as_string());
@@ -403,7 +417,7 @@ TEST_F(WKWebViewTest, APageFromAStringHasItsBaseAddressAndReachesNoNetwork) {
     write("page/index.html",
           "<!doctype html><body><script>webkit.messageHandlers.probe.postMessage('file')</script></body>");
     load(*webView_);
-    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->messages.size() == 3; }, 20s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->messages.size() == 3; }));
     EXPECT_EQ(delegate_->messages[2].body.value(), "file");
 }
 
