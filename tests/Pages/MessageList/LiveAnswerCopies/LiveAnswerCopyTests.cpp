@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -42,6 +44,16 @@ std::string json(const std::string& text) {
 
 std::string event(const std::string& data) {
     return "data: " + data + "\n\n";
+}
+
+// The code blocks shown under a view, front to back.
+using CodeBlock = BlockCodeNodeView<ResponseMarkdownAdapter>;
+
+void codeBlocksIn(const UIKit::UIView& view, std::vector<CodeBlock*>& found) {
+    for (const auto& sub : view.subviews()) {
+        if (auto* code = dynamic_cast<CodeBlock*>(sub.get())) found.push_back(code);
+        codeBlocksIn(*sub, found);
+    }
 }
 
 std::size_t median(std::vector<std::size_t> values) {
@@ -175,6 +187,48 @@ TEST_F(LiveAnswerCopies, AFrameAllocatesWhatItAddsNotTheTextBeforeIt) {
             << row.name << ": a frame allocates " << shortText.bytes << " bytes at " << shortText.textBytes
             << " bytes of text and " << longText.bytes << " at " << longText.textBytes;
     }
+}
+
+// A code block written a few lines an append, each append ending inside a line and a comment running
+// over appends: every line is handed to the grammar about once (what an append adds and the line it
+// goes on with), not the whole block again each time, and the block shows what colouring it whole
+// at once shows.
+TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":"The code:\n\n```cpp\nint first"}]}}})"));
+    list->layoutIfNeeded();
+
+    constexpr int appends = 60;
+    std::string code = "int first";
+    const std::size_t before = Highlight::SyntaxHighlighter::linesColoured();
+    for (int i = 0; i < appends; ++i) {
+        std::string piece = " * 2;\n";
+        if (i % 7 == 3) piece += "    /* a comment\n       over lines\n";
+        if (i % 7 == 4) piece += "       ending here */ int after" + std::to_string(i) + ";\n";
+        for (int j = 0; j < 4; ++j) piece += "        int line" + std::to_string(i * 4 + j) + " = 1;\n";
+        piece += "int tail" + std::to_string(i);
+        code += piece;
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+    }
+    const std::size_t coloured = Highlight::SyntaxHighlighter::linesColoured() - before;
+    const auto lines = static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n') + 1);
+    EXPECT_LT(coloured, lines + 2 * appends) << lines << " lines in " << appends << " appends";
+
+    std::vector<CodeBlock*> blocks;
+    codeBlocksIn(*list, blocks);
+    ASSERT_EQ(blocks.size(), 1u);
+    const auto whole = MarkdownCodeBlockTextView<ResponseMarkdownAdapter>::make(false);
+    whole->update(blocks.front()->textView().code(), "cpp");
+    EXPECT_EQ(blocks.front()->textView().code(), code);
+    EXPECT_TRUE(blocks.front()->textView().attributedText() == whole->attributedText());
 }
 
 }  // namespace LiveAnswerCopyTests
