@@ -6,6 +6,14 @@
 
 namespace UIKit {
 
+namespace {
+std::size_t made = 0;
+}  // namespace
+
+std::size_t NSLayoutManager::layoutsMade() {
+    return made;
+}
+
 NSLayoutManager::NSLayoutManager() = default;
 NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
@@ -43,6 +51,7 @@ void NSLayoutManager::ensureLayout() {
         return attachmentBounds(at, attachment);
     };
     static const NSAttributedString empty;
+    ++made;
     layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
 }
 

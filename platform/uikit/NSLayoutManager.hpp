@@ -30,6 +30,8 @@ public:
     // Lays out again when the text or container changed.
     void ensureLayout();
     void invalidateLayout();
+    // Texts laid out by layout managers since the process started (tests count work with it).
+    static std::size_t layoutsMade();
 
     CGRect usedRectForTextContainer();
     std::size_t numberOfLines();

@@ -15,6 +15,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/highlight/SyntaxHighlighter.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
@@ -229,6 +230,34 @@ TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
     whole->update(blocks.front()->textView().code(), "cpp");
     EXPECT_EQ(blocks.front()->textView().code(), code);
     EXPECT_TRUE(blocks.front()->textView().attributedText() == whole->attributedText());
+}
+
+// Lines added to a code block of 400 lines, one an append: each append lays the block's text out once.
+// Measuring the list's row and the text view's own layout are at the same width, so they are one
+// layout, not two of the whole block; nothing else in the answer changes.
+TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnce) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    std::string text = "The code:\n\n```cpp\n";
+    for (int i = 0; i < 400; ++i)
+        text += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":)" +
+                      json(text) + "}]}}}"));
+    list->layoutIfNeeded();
+
+    constexpr int appends = 6;
+    const std::size_t before = UIKit::NSLayoutManager::layoutsMade();
+    for (int i = 0; i < appends; ++i) {
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":"int more = 1;\n"})"));
+        list->layoutIfNeeded();
+    }
+    EXPECT_EQ(UIKit::NSLayoutManager::layoutsMade() - before, static_cast<std::size_t>(appends));
 }
 
 }  // namespace LiveAnswerCopyTests
