@@ -15,6 +15,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/highlight/SyntaxHighlighter.hpp"
+#include "platform/render/Snapshot.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -235,7 +236,7 @@ TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
 // Lines added to a code block of 400 lines, one an append: each append lays the block's text out once.
 // Measuring the list's row and the text view's own layout are at the same width, so they are one
 // layout, not two of the whole block; nothing else in the answer changes.
-TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnce) {
+TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatShows) {
     SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
     auto model = std::make_shared<MessageListViewModel>();
     model->setCurrentSession(replay.round.session);
@@ -258,6 +259,13 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnce) {
         list->layoutIfNeeded();
     }
     EXPECT_EQ(UIKit::NSLayoutManager::layoutsMade() - before, static_cast<std::size_t>(appends));
+
+    // Drawn, the list shows a screen of the block's lines, not all 406 of them.
+    const std::size_t drawnBefore = UIKit::NSLayoutManager::linesDrawn();
+    ASSERT_TRUE(Render::Snapshot::ofView(*list, 1));
+    const std::size_t drawn = UIKit::NSLayoutManager::linesDrawn() - drawnBefore;
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
 }
 
 }  // namespace LiveAnswerCopyTests
