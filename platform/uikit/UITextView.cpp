@@ -373,7 +373,8 @@ CGSize UITextView::sizeThatFits(CGSize size) const {
     c->lineBreakMode = container_->lineBreakMode;
     c->maximumNumberOfLines = container_->maximumNumberOfLines;
     CGRect used;
-    if (NSLayoutManager* own = ownLayoutFor(*c, typeid(NSLayoutManager))) {
+    NSLayoutManager* own = measuresWithOwnLayout ? ownLayoutFor(*c, typeid(NSLayoutManager)) : nullptr;
+    if (own) {
         used = own->usedRectForTextContainer();
     } else {
         NSTextStorage storage(static_cast<const NSAttributedString&>(*storage_));

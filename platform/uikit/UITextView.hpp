@@ -115,6 +115,8 @@ class UITextView : public UIScrollView, public UITextEditing {
     // view's own container does, else null: a measure at the view's own width takes the layout it
     // draws instead of laying the whole text out once more.
     NSLayoutManager* ownLayoutFor(const NSTextContainer& container, const std::type_info& manager) const;
+    // Whether sizeThatFits may take the view's own layout (long texts written as they stream).
+    bool measuresWithOwnLayout = false;
 
   private:
     void textDidChange(bool byUser);

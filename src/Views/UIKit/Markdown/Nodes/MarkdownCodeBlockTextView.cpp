@@ -149,6 +149,7 @@ MarkdownCodeBlockTextView<Adapter>::MarkdownCodeBlockTextView(bool selectable) :
     setSelectable(selectable);
     showsVerticalScrollIndicator = false;
     showsHorizontalScrollIndicator = false;
+    measuresWithOwnLayout = true;
 }
 
 template <MarkdownAdapter Adapter>
