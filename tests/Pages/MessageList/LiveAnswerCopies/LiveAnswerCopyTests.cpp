@@ -268,4 +268,37 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
 }
 
+// A table of 150 rows and 4 columns written 10 rows an append, its columns widening as the numbers in
+// it grow: the rows are measured again at the wider columns from what the cells' own measures gave,
+// not by laying every cell out again at each widening.
+TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table", "s-table"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":"The table:\n\n| a | b | c | d |\n|---|---|---|---|\n"}]}}})"));
+    list->layoutIfNeeded();
+
+    constexpr int rows = 150, columns = 4;
+    const std::size_t before = UIKit::NSLayoutManager::layoutsMade();
+    for (int from = 0; from < rows; from += 10) {
+        std::string piece;
+        for (int r = from; r < from + 10; ++r) {
+            for (int c = 0; c < columns; ++c) piece += "| " + std::to_string(r * 1000 + c) + " ";
+            piece += "|\n";
+        }
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+    }
+    const std::size_t made = UIKit::NSLayoutManager::layoutsMade() - before;
+    // Each cell is measured for its column, measured for its row and shown: about six layouts a cell,
+    // where measuring the rows again cell by cell at each widening made nearly eight.
+    EXPECT_LT(made, static_cast<std::size_t>(13 * rows * columns / 2))
+        << made << " layouts for " << rows * columns << " cells";
+}
+
 }  // namespace LiveAnswerCopyTests
