@@ -206,8 +206,31 @@ std::optional<std::string> SyntaxHighlighter::definitionFor(std::string_view lan
     return std::nullopt;
 }
 
+class SyntaxHighlighter::LineState {
+  public:
+    std::string file;
+    srchilite::HighlightStatePtr current;
+    srchilite::HighlightStateStack stack;
+};
+
+namespace {
+std::size_t coloured = 0;
+}  // namespace
+
+std::size_t SyntaxHighlighter::linesColoured() {
+    return coloured;
+}
+
 std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::string_view code,
                                                                       std::string_view language) {
+    auto result = highlight(code, language, nullptr);
+    if (!result) return std::nullopt;
+    return std::move(result->text);
+}
+
+std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::string_view code,
+                                                                        std::string_view language,
+                                                                        const LineState* before) {
     const auto file = definitionFor(language);
     if (!file || impl_->broken.contains(*file)) return std::nullopt;
     const bool own = std::ranges::any_of(kLanguageAliases,
@@ -231,20 +254,33 @@ std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::strin
     highlighter.setFormatterManager(&impl_->formatters);
     // Tokens go straight to the sink, so that a line the matcher gives up on leaves nothing behind.
     highlighter.setOptimize(false);
+    // A state of another grammar (the fence's language changed) counts for nothing.
+    if (before && before->file == *file) {
+        highlighter.setCurrentState(before->current);
+        highlighter.setStateStack(
+            srchilite::HighlightStateStackPtr(new srchilite::HighlightStateStack(before->stack)));
+    }
+    auto atLastLine = std::make_shared<LineState>();
+    atLastLine->file = *file;
     std::size_t start = 0;
     while (start <= code.size()) {
         const std::size_t end = std::min(code.find('\n', start), code.size());
+        if (end == code.size()) {
+            atLastLine->current = highlighter.getCurrentState();
+            atLastLine->stack = *highlighter.getStateStack();
+        }
         highlightLine(highlighter, impl_->sink, code.substr(start, end - start));
+        ++coloured;
         if (end == code.size()) break;
         impl_->sink.add("normal", "\n");
         start = end + 1;
     }
 
-    UIKit::NSAttributedString out;
+    Coloured out{{}, std::move(atLastLine)};
     for (const auto& [element, text] : impl_->sink.pieces) {
         UIKit::NSAttributes attributes;
         attributes.foregroundColor = impl_->theme->color(element);
-        out.append(text, attributes);
+        out.text.append(text, attributes);
     }
     impl_->sink.pieces.clear();
     return out;

@@ -41,6 +41,22 @@ class SyntaxHighlighter {
     // fails to load. Lines too long for the grammar's matcher, or that it gives up on, are normal text.
     std::optional<UIKit::NSAttributedString> highlight(std::string_view code, std::string_view language);
 
+    // Where the grammar stands at the start of a line: what a later piece of the same code goes on
+    // from, so that code growing at its end is coloured from its last line on, not from its start.
+    class LineState;
+    struct Coloured {
+        UIKit::NSAttributedString text;
+        // The grammar at the start of the code's last line.
+        std::shared_ptr<const LineState> atLastLine;
+    };
+    // The code coloured as the lines after `before` would be (from the grammar's first state when
+    // null): the result equals that part of colouring the whole code at once.
+    std::optional<Coloured> highlight(std::string_view code, std::string_view language,
+                                      const LineState* before);
+
+    // Lines handed to the grammar since the process started (tests count work with it).
+    static std::size_t linesColoured();
+
   private:
     struct Impl;
     explicit SyntaxHighlighter(std::unique_ptr<Impl> impl);

@@ -1,10 +1,27 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include <cairo.h>
+
+#include "platform/uikit/detail/CGContextAccess.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
+
+namespace {
+std::size_t made = 0;
+std::size_t drawn = 0;
+}  // namespace
+
+std::size_t NSLayoutManager::layoutsMade() {
+    return made;
+}
+
+std::size_t NSLayoutManager::linesDrawn() {
+    return drawn;
+}
 
 NSLayoutManager::NSLayoutManager() = default;
 NSLayoutManager::~NSLayoutManager() {
@@ -43,6 +60,7 @@ void NSLayoutManager::ensureLayout() {
         return attachmentBounds(at, attachment);
     };
     static const NSAttributedString empty;
+    ++made;
     layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
 }
 
@@ -102,8 +120,18 @@ void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
     // Text laid out under other traits (a measure outside drawing) takes this style's colours.
     if (layout_ && laidOutStyle_ != UITraitCollection::current().userInterfaceStyle) layout_.reset();
     ensureLayout();
+    // Only the lines the context shows: a block of thousands of lines shows a few dozen at a time.
+    // Glyphs may reach past their line box (raised text, tall marks), so a margin of two boxes.
+    double x1 = 0, y1 = -INFINITY, x2 = 0, y2 = INFINITY;
+    if (cairo_t* cr = detail::CGContextAccess::cairo(context)) cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const auto& lines = layout_->lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) layout_->drawLine(context, i, originForLine(i, lines[i].rect, origin));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CGPoint at = originForLine(i, lines[i].rect, origin);
+        const double reach = 2 * std::max<double>(lines[i].rect.height(), 24);
+        if (at.y + lines[i].rect.maxY() + reach < y1 || at.y + lines[i].rect.minY() - reach > y2) continue;
+        ++drawn;
+        layout_->drawLine(context, i, at);
+    }
 }
 
 NSTextStorage::~NSTextStorage() {

@@ -30,6 +30,10 @@ public:
     // Lays out again when the text or container changed.
     void ensureLayout();
     void invalidateLayout();
+    // Texts laid out and lines drawn by layout managers since the process started (tests count
+    // work with them).
+    static std::size_t layoutsMade();
+    static std::size_t linesDrawn();
 
     CGRect usedRectForTextContainer();
     std::size_t numberOfLines();
@@ -41,8 +45,8 @@ public:
     CGRect boundingRectForCharacterRange(NSRange range);
     bool isTruncated();
 
-    // Draws every line at origin (the container's top-left), in the colours of the current
-    // traits.
+    // Draws every line at origin (the container's top-left) that the context shows, in the
+    // colours of the current traits.
     void drawGlyphs(CGContext& context, CGPoint origin);
     // Where a line is drawn: by default its place in the layout.
     virtual CGPoint originForLine(std::size_t index, const CGRect& lineRect, CGPoint origin) const;

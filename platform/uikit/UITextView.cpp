@@ -356,6 +356,15 @@ bool UITextView::resignFirstResponder() {
     return true;
 }
 
+NSLayoutManager* UITextView::ownLayoutFor(const NSTextContainer& c, const std::type_info& manager) const {
+    const auto& own = *container_;
+    if (typeid(*layoutManager_) != manager || c.size != own.size ||
+        c.lineFragmentPadding != own.lineFragmentPadding || c.lineBreakMode != own.lineBreakMode ||
+        c.maximumNumberOfLines != own.maximumNumberOfLines)
+        return nullptr;
+    return layoutManager_.get();
+}
+
 CGSize UITextView::sizeThatFits(CGSize size) const {
     const CGFloat width = size.width > 0 ? size.width : bounds().size.width;
     // Measured on a fresh stack so the view's own layout stays as it is.
@@ -363,11 +372,17 @@ CGSize UITextView::sizeThatFits(CGSize size) const {
     c->lineFragmentPadding = container_->lineFragmentPadding;
     c->lineBreakMode = container_->lineBreakMode;
     c->maximumNumberOfLines = container_->maximumNumberOfLines;
-    NSTextStorage storage(static_cast<const NSAttributedString&>(*storage_));
-    auto lm = std::make_shared<NSLayoutManager>();
-    lm->addTextContainer(c);
-    storage.addLayoutManager(lm);
-    const CGRect used = lm->usedRectForTextContainer();
+    CGRect used;
+    NSLayoutManager* own = measuresWithOwnLayout ? ownLayoutFor(*c, typeid(NSLayoutManager)) : nullptr;
+    if (own) {
+        used = own->usedRectForTextContainer();
+    } else {
+        NSTextStorage storage(static_cast<const NSAttributedString&>(*storage_));
+        auto lm = std::make_shared<NSLayoutManager>();
+        lm->addTextContainer(c);
+        storage.addLayoutManager(lm);
+        used = lm->usedRectForTextContainer();
+    }
     const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;
     const CGFloat h = std::max(used.maxY(), storage_->empty() ? lineHeight : 0.0);
     return {width, std::ceil(h + inset_.top + inset_.bottom)};

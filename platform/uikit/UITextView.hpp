@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +111,12 @@ class UITextView : public UIScrollView, public UITextEditing {
     const UITextInputTraits& editingTraits() const override { return traits; }
     bool acceptsEdits() const override { return editable_; }
     void showSelection(NSRange range, std::size_t head) override;
+    // The view's own layout manager when a measure in this container would lay the text out as the
+    // view's own container does, else null: a measure at the view's own width takes the layout it
+    // draws instead of laying the whole text out once more.
+    NSLayoutManager* ownLayoutFor(const NSTextContainer& container, const std::type_info& manager) const;
+    // Whether sizeThatFits may take the view's own layout (long texts written as they stream).
+    bool measuresWithOwnLayout = false;
 
   private:
     void textDidChange(bool byUser);

@@ -103,7 +103,16 @@ int resolvedWeight(const std::string& family, int weight, bool italic) {
     return faces.empty() ? weight : heaviest;
 }
 
+namespace {
+std::size_t descriptionsMade = 0;
+}  // namespace
+
+std::size_t fontDescriptionsMade() {
+    return descriptionsMade;
+}
+
 PangoFontDescription* fontDescription(const UIFont& font) {
+    ++descriptionsMade;
     PangoFontDescription* d = pango_font_description_new();
     // Han text takes the simplified Chinese face, whatever the locale would pick.
     const std::string families = font.familyName() + ", " + UIFont::hanFamily;

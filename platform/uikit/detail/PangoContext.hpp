@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Private to the UIKit stand-in and the renderer: the one pango context text is measured and
 // drawn with (72 dpi, so pango units are points; hinting off, so sizes do not depend on the
 // scale of the surface).
@@ -19,6 +21,8 @@ PangoContext* pangoContext();
 PangoContext* leftToRightPangoContext();
 // A new description the caller frees with pango_font_description_free.
 PangoFontDescription* fontDescription(const UIFont& font);
+// Descriptions made since the process started (tests count work with it).
+std::size_t fontDescriptionsMade();
 // The weight (100 ... 900) of the face a family draws a weight with: the weight itself when the
 // family has it, else its nearest heavier face, else its heaviest; the weight as asked when the
 // family is not installed.

@@ -295,12 +295,18 @@ struct TextLayout::Impl {
     std::vector<PangoAttrRange> attributeRanges() {
         const std::string& s = text.string();
         std::vector<PangoAttrRange> attrs;
-        const auto font = [](const UIFont& f) {
+        // The runs of a long text share a few fonts: each is described once per layout.
+        std::vector<std::pair<const UIFont*, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>>>
+            described;
+        const auto font = [&described](const UIFont& f) {
+            for (const auto& [known, description] : described)
+                if (known == &f) return description;
             std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
             char* name = pango_font_description_to_string(d.get());
             const std::uint32_t id = fontIdOf(name);
             g_free(name);
-            return std::pair{d, id};
+            described.emplace_back(&f, std::pair{d, id});
+            return described.back().second;
         };
         const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
         // A font with tabular figures sets every digit the same width; a run in another font over a

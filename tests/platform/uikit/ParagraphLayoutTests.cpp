@@ -223,6 +223,27 @@ TEST(ParagraphLayout, ALongCodeBlockLaidOutAgainReusesEveryLine) {
     detail::ParagraphLayoutCache::clear();
 }
 
+// A text of 8,000 runs in two fonts describes each font to pango once (and the default font, and the
+// fonts measured on their first use), not once a run.
+TEST(ParagraphLayout, ATextOfManyRunsDescribesEachFontOnce) {
+    NSAttributes code, plain;
+    code.font = UIFont::monospacedSystemFont(13);
+    plain.font = UIFont::systemFont(15);
+    NSAttributes keyword = code;
+    keyword.foregroundColor = UIColor::blue();
+    NSAttributedString text;
+    for (int i = 0; i < 2000; ++i) {
+        text.append(NSAttributedString("int", keyword));
+        text.append(NSAttributedString(" line" + std::to_string(i), code));
+        text.append(NSAttributedString(" says", plain));
+        text.append(NSAttributedString(" so;\n", code));
+    }
+    const std::size_t before = detail::fontDescriptionsMade();
+    const TextLayout layout(text, at(360));
+    ASSERT_EQ(layout.lines().size(), 2001u);  // and the empty line after the last break
+    EXPECT_LT(detail::fontDescriptionsMade() - before, 10u);
+}
+
 // A paragraph is set alike alone and after other paragraphs: the same breaks, widths and ranges
 // (shifted by what stands before it), and the same answers to hit tests and range boxes.
 TEST(ParagraphLayout, AParagraphIsSetAlikeAloneAndAfterOthers) {

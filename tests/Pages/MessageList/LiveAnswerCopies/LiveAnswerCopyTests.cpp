@@ -14,9 +14,13 @@
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/highlight/SyntaxHighlighter.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -42,6 +46,16 @@ std::string json(const std::string& text) {
 
 std::string event(const std::string& data) {
     return "data: " + data + "\n\n";
+}
+
+// The code blocks shown under a view, front to back.
+using CodeBlock = BlockCodeNodeView<ResponseMarkdownAdapter>;
+
+void codeBlocksIn(const UIKit::UIView& view, std::vector<CodeBlock*>& found) {
+    for (const auto& sub : view.subviews()) {
+        if (auto* code = dynamic_cast<CodeBlock*>(sub.get())) found.push_back(code);
+        codeBlocksIn(*sub, found);
+    }
 }
 
 std::size_t median(std::vector<std::size_t> values) {
@@ -175,6 +189,116 @@ TEST_F(LiveAnswerCopies, AFrameAllocatesWhatItAddsNotTheTextBeforeIt) {
             << row.name << ": a frame allocates " << shortText.bytes << " bytes at " << shortText.textBytes
             << " bytes of text and " << longText.bytes << " at " << longText.textBytes;
     }
+}
+
+// A code block written a few lines an append, each append ending inside a line and a comment running
+// over appends: every line is handed to the grammar about once (what an append adds and the line it
+// goes on with), not the whole block again each time, and the block shows what colouring it whole
+// at once shows.
+TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":"The code:\n\n```cpp\nint first"}]}}})"));
+    list->layoutIfNeeded();
+
+    constexpr int appends = 60;
+    std::string code = "int first";
+    const std::size_t before = Highlight::SyntaxHighlighter::linesColoured();
+    for (int i = 0; i < appends; ++i) {
+        std::string piece = " * 2;\n";
+        if (i % 7 == 3) piece += "    /* a comment\n       over lines\n";
+        if (i % 7 == 4) piece += "       ending here */ int after" + std::to_string(i) + ";\n";
+        for (int j = 0; j < 4; ++j) piece += "        int line" + std::to_string(i * 4 + j) + " = 1;\n";
+        piece += "int tail" + std::to_string(i);
+        code += piece;
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+    }
+    const std::size_t coloured = Highlight::SyntaxHighlighter::linesColoured() - before;
+    const auto lines = static_cast<std::size_t>(std::count(code.begin(), code.end(), '\n') + 1);
+    EXPECT_LT(coloured, lines + 2 * appends) << lines << " lines in " << appends << " appends";
+
+    std::vector<CodeBlock*> blocks;
+    codeBlocksIn(*list, blocks);
+    ASSERT_EQ(blocks.size(), 1u);
+    const auto whole = MarkdownCodeBlockTextView<ResponseMarkdownAdapter>::make(false);
+    whole->update(blocks.front()->textView().code(), "cpp");
+    EXPECT_EQ(blocks.front()->textView().code(), code);
+    EXPECT_TRUE(blocks.front()->textView().attributedText() == whole->attributedText());
+}
+
+// Lines added to a code block of 400 lines, one an append: each append lays the block's text out once.
+// Measuring the list's row and the text view's own layout are at the same width, so they are one
+// layout, not two of the whole block; nothing else in the answer changes.
+TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatShows) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    std::string text = "The code:\n\n```cpp\n";
+    for (int i = 0; i < 400; ++i)
+        text += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":)" +
+                      json(text) + "}]}}}"));
+    list->layoutIfNeeded();
+
+    constexpr int appends = 6;
+    const std::size_t before = UIKit::NSLayoutManager::layoutsMade();
+    for (int i = 0; i < appends; ++i) {
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":"int more = 1;\n"})"));
+        list->layoutIfNeeded();
+    }
+    EXPECT_EQ(UIKit::NSLayoutManager::layoutsMade() - before, static_cast<std::size_t>(appends));
+
+    // Drawn, the list shows a screen of the block's lines, not all 406 of them.
+    const std::size_t drawnBefore = UIKit::NSLayoutManager::linesDrawn();
+    ASSERT_TRUE(Render::Snapshot::ofView(*list, 1));
+    const std::size_t drawn = UIKit::NSLayoutManager::linesDrawn() - drawnBefore;
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
+}
+
+// A table of 150 rows and 4 columns written 10 rows an append, its columns widening as the numbers in
+// it grow: the rows are measured again at the wider columns from what the cells' own measures gave,
+// not by laying every cell out again at each widening.
+TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table", "s-table"));
+    auto model = std::make_shared<MessageListViewModel>();
+    model->setCurrentSession(replay.round.session);
+    auto list = MessageListView::make(model);
+    list->setFrame({0, 0, 393, 760});
+    list->layoutIfNeeded();
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":"The table:\n\n| a | b | c | d |\n|---|---|---|---|\n"}]}}})"));
+    list->layoutIfNeeded();
+
+    constexpr int rows = 150, columns = 4;
+    const std::size_t before = UIKit::NSLayoutManager::layoutsMade();
+    for (int from = 0; from < rows; from += 10) {
+        std::string piece;
+        for (int r = from; r < from + 10; ++r) {
+            for (int c = 0; c < columns; ++c) piece += "| " + std::to_string(r * 1000 + c) + " ";
+            piece += "|\n";
+        }
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+    }
+    const std::size_t made = UIKit::NSLayoutManager::layoutsMade() - before;
+    // Each cell is measured for its column, measured for its row and shown: about six layouts a cell,
+    // where measuring the rows again cell by cell at each widening made nearly eight.
+    EXPECT_LT(made, static_cast<std::size_t>(13 * rows * columns / 2))
+        << made << " layouts for " << rows * columns << " cells";
 }
 
 }  // namespace LiveAnswerCopyTests

@@ -81,6 +81,58 @@ int leadingColumns(std::string_view line) {
     return columns;
 }
 
+// The coloured code in the block's font and line height, each indented line wrapping under its own
+// first letter rather than at the left edge. One pass over the runs: a block of thousands of lines
+// must not cost a look at every run per line.
+NSAttributedString styledCode(const NSAttributedString& coloured, const UIFontPtr& font,
+                              const NSParagraphStyle& paragraph, CGFloat advance) {
+    const std::string& s = coloured.string();
+    NSAttributedString out;
+    std::size_t byte = 0;
+    std::optional<NSParagraphStyle> hanging;  // the style of the current line's characters, if indented
+    bool atLineStart = true;
+    for (const auto& run : coloured.runs()) {
+        std::size_t end = byte;
+        for (std::size_t units = 0; units < run.range.length && end < s.size();) {
+            const auto lead = static_cast<unsigned char>(s[end]);
+            const std::size_t n = lead < 0x80           ? 1
+                                  : (lead >> 5) == 0x6  ? 2
+                                  : (lead >> 4) == 0xE  ? 3
+                                  : (lead >> 3) == 0x1E ? 4
+                                                        : 1;
+            units += n == 4 ? 2 : 1;
+            end = std::min(end + n, s.size());
+        }
+        NSAttributes attributes = run.attributes;
+        attributes.font = font;
+        while (byte < end) {
+            if (atLineStart) {
+                const std::size_t lineEnd = std::min(s.find('\n', byte), s.size());
+                const int columns = std::min(leadingColumns(std::string_view(s).substr(byte, lineEnd - byte)),
+                                             maxHangingColumns);
+                hanging.reset();
+                if (columns > 0) {
+                    hanging = paragraph;
+                    hanging->headIndent = columns * advance;
+                }
+                atLineStart = false;
+            }
+            if (s[byte] == '\n') {
+                attributes.paragraphStyle = paragraph;
+                out.append(std::string_view(s).substr(byte, 1), attributes);
+                ++byte;
+                atLineStart = true;
+                continue;
+            }
+            const std::size_t stop = std::min(s.find('\n', byte), end);
+            attributes.paragraphStyle = hanging ? *hanging : paragraph;
+            out.append(std::string_view(s).substr(byte, stop - byte), attributes);
+            byte = stop;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string trimmingCodeSpaces(std::string_view code) {
@@ -97,6 +149,7 @@ MarkdownCodeBlockTextView<Adapter>::MarkdownCodeBlockTextView(bool selectable) :
     setSelectable(selectable);
     showsVerticalScrollIndicator = false;
     showsHorizontalScrollIndicator = false;
+    measuresWithOwnLayout = true;
 }
 
 template <MarkdownAdapter Adapter>
@@ -114,39 +167,43 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     if (highlighter) highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
     const std::string trimmed = trimmingCodeSpaces(code_);
 
+    // Lines before the last one shown keep their colours: each line's colours follow from the lines
+    // before it only.
+    if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code)))
+        kept_.reset();
+    const std::string_view tail = std::string_view(trimmed).substr(kept_ ? kept_->code.size() : 0);
+
     std::optional<NSAttributedString> text;
-    if (highlighter && language_ && *language_ != "text") text = highlighter->highlight(trimmed, *language_);
+    std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
+    if (highlighter && language_ && *language_ != "text") {
+        const auto* before = kept_ ? kept_->atLastLine.get() : nullptr;
+        if (auto coloured = highlighter->highlight(tail, *language_, before)) {
+            text = std::move(coloured->text);
+            atLastLine = std::move(coloured->atLastLine);
+        }
+    }
     if (!text) {
         NSAttributes plain;
         plain.foregroundColor = config.blockCodeColor;
-        text = NSAttributedString(trimmed, plain);
+        text = NSAttributedString(tail, plain);
     }
-    NSAttributes whole;
-    whole.font = config.blockCodeFont;
     NSParagraphStyle paragraph;
     paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
-    whole.paragraphStyle = paragraph;
-    text->addAttributes(whole, text->fullRange());
-    // Each indented line wraps under its own first letter, not at the left edge.
     static const CGFloat advance = monospacedAdvance(config.blockCodeFont);
-    const std::string& characters = text->string();
-    for (std::size_t start = 0; start < characters.size();) {
-        const std::size_t end = std::min(characters.find('\n', start), characters.size());
-        const int columns = std::min(leadingColumns(std::string_view(characters).substr(start, end - start)),
-                                     maxHangingColumns);
-        if (columns > 0) {
-            NSAttributes hanging;
-            hanging.paragraphStyle = paragraph;
-            hanging.paragraphStyle->headIndent = columns * advance;
-            const std::size_t from = text->utf16Offset(start), to = text->utf16Offset(end);
-            text->addAttributes(hanging, {from, to - from});
-        }
-        start = end + 1;
+    NSAttributedString styled = styledCode(*text, config.blockCodeFont, paragraph, advance);
+
+    if (!kept_) kept_ = Kept{{}, {}, nullptr, language_, dark};
+    NSAttributedString shown = kept_->shown;
+    shown.append(styled);
+    if (const std::size_t lastLine = tail.rfind('\n'); lastLine != std::string_view::npos) {
+        kept_->code.append(tail.substr(0, lastLine + 1));
+        kept_->shown.append(styled.attributedSubstring({0, styled.utf16Offset(lastLine + 1)}));
+        kept_->atLastLine = std::move(atLastLine);
     }
 
     setTextContainerInset({0, 0, 0, 0});
     textContainer().lineFragmentPadding = 0;
-    setAttributedText(*text);
+    setAttributedText(shown);
 }
 
 template class MarkdownCodeBlockTextView<ResponseMarkdownAdapter>;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
 #include "src/foundation/Themable.hpp"
@@ -31,9 +32,20 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     void themeDidChange() override { highlight(); }
 
   private:
+    // The code as shown up to the start of its last line, while an answer writes the block: code
+    // that grew at its end is coloured and styled from that line on.
+    struct Kept {
+        std::string code;  // trimmed
+        UIKit::NSAttributedString shown;
+        std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
+        std::optional<std::string> language;
+        bool dark = false;
+    };
+
     std::string code_;
     std::optional<std::string> language_;
     int highlightCount_ = 0;
+    std::optional<Kept> kept_;
 };
 
 // Spaces, tabs and the other space separators cut from both ends; line breaks stay.

@@ -124,11 +124,16 @@ CGSize PlainTextNodeView<Adapter>::sizeThatFits(CGSize size) const {
     auto container =
         NSTextContainer::make({bounded ? std::max<CGFloat>(0, width - inset.left - inset.right) : 0, 0});
     container->lineFragmentPadding = 0;
-    NSTextStorage storage(attributedText());
-    auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
-    manager->addTextContainer(container);
-    storage.addLayoutManager(manager);
-    const CGRect used = manager->usedRectForTextContainer();
+    CGRect used;
+    if (NSLayoutManager* own = ownLayoutFor(*container, typeid(MarkdownPlainTextLayoutManager))) {
+        used = own->usedRectForTextContainer();
+    } else {
+        NSTextStorage storage(attributedText());
+        auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
+        manager->addTextContainer(container);
+        storage.addLayoutManager(manager);
+        used = manager->usedRectForTextContainer();
+    }
     const CGFloat usedWidth = std::ceil(used.maxX() + inset.left + inset.right);
     const CGFloat height = std::ceil(used.maxY() + inset.top + inset.bottom);
     return {bounded ? std::min(width, usedWidth) : usedWidth, height};

@@ -167,10 +167,10 @@ std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(const Table
             if (found == widthCache_.end()) {
                 ++measureCount_;
                 templateNode_->setText(naturallyAligned(text));
-                const CGFloat width = std::ceil(templateNode_->sizeThatFits(widthFitSize).width);
-                found = widthCache_.emplace(text, width).first;
+                const CGSize size = templateNode_->sizeThatFits(widthFitSize);
+                found = widthCache_.emplace(text, CGSize{std::ceil(size.width), size.height}).first;
             }
-            widths[j] = std::max(widths[j], found->second);
+            widths[j] = std::max(widths[j], found->second.width);
         }
     }
     return widths;
@@ -193,7 +193,17 @@ void TableNodeViewInnerScroll<Adapter>::measureRowsFor(CGFloat width) {
         CGFloat height = 0;
         for (std::size_t j = 0; j < cells; ++j) {
             const CGFloat cellWidth = j < widths_.size() ? std::max(share, widths_[j]) : share;
-            templateNode_->setText(texts_.cell(i, j));
+            // Between the text's own width and the width it was measured at, its lines break where
+            // they broke there: each line of a greedy break fits, and the next word still does not. A
+            // table whose columns widen as it streams is not laid out again cell by cell.
+            const NSAttributedString& text = texts_.cell(i, j);
+            const auto measured = widthCache_.find(text);
+            if (measured != widthCache_.end() && measured->second.width <= cellWidth &&
+                cellWidth <= widthFitSize.width) {
+                height = std::max(height, measured->second.height);
+                continue;
+            }
+            templateNode_->setText(text);
             height = std::max(
                 height,
                 templateNode_->sizeThatFits({cellWidth, std::numeric_limits<CGFloat>::infinity()}).height);

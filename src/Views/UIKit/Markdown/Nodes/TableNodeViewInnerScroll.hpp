@@ -88,7 +88,8 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     std::shared_ptr<AgentMessageContext> context_;
     std::shared_ptr<TableCell<Adapter>> templateNode_;
     std::vector<std::shared_ptr<TableRowView<Adapter>>> rows_;
-    std::unordered_map<UIKit::NSAttributedString, UIKit::CGFloat, AttributedTextHash> widthCache_;
+    // Each cell text's size at widthFitSize's width.
+    std::unordered_map<UIKit::NSAttributedString, UIKit::CGSize, AttributedTextHash> widthCache_;
     int measureCount_ = 0;
 
     TableCellTexts texts_;
