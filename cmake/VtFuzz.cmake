@@ -48,3 +48,34 @@ function(vt_fuzzed_decoders)
   target_link_libraries(vt_decoders_fuzzed PUBLIC vt_models vt_platform_json vt_build_flags
     PRIVATE Boost::json ICU::uc ICU::i18n)
 endfunction()
+
+# vt_fuzzed_cmark(): the instrumented copy of the Markdown parser, made once and shared by the fuzz
+# targets of the parser, of streamed answers and of their views.
+function(vt_fuzzed_cmark)
+  if(TARGET vt_cmark_fuzzed)
+    return()
+  endif()
+  vt_fuzz_options()
+  add_library(vt_cmark_fuzzed STATIC ${VT_CMARK_SOURCES})
+  target_include_directories(vt_cmark_fuzzed PUBLIC ${VT_SOURCE_ROOT})
+  target_compile_options(vt_cmark_fuzzed PRIVATE ${VT_FUZZ_COMPILE} -Wall -Wextra -Werror)
+  target_link_libraries(vt_cmark_fuzzed PUBLIC Threads::Threads)
+endfunction()
+
+# vt_fuzzed_markdown(): the instrumented copy of the document model and the streaming helpers over
+# the instrumented parser, made once and shared by the fuzz targets of streamed answers and their views.
+function(vt_fuzzed_markdown)
+  if(TARGET vt_streamed_markdown_fuzzed)
+    return()
+  endif()
+  vt_fuzz_options()
+  vt_fuzzed_cmark()
+  file(GLOB markdown_sources CONFIGURE_DEPENDS ${VT_SOURCE_ROOT}/src/Markdown/*.cpp)
+  file(GLOB utils_sources CONFIGURE_DEPENDS ${VT_SOURCE_ROOT}/src/VTMarkdownUtils/*.cpp)
+  vt_batched_sources(sources vt_streamed_markdown_fuzzed ${markdown_sources} ${utils_sources})
+  add_library(vt_streamed_markdown_fuzzed STATIC ${sources})
+  target_include_directories(vt_streamed_markdown_fuzzed PUBLIC ${VT_SOURCE_ROOT})
+  target_compile_options(vt_streamed_markdown_fuzzed PRIVATE ${VT_FUZZ_COMPILE})
+  target_link_libraries(vt_streamed_markdown_fuzzed PUBLIC vt_cmark_fuzzed vt_platform_foundation Boost::boost
+    ICU::uc Boost::url Threads::Threads vt_build_flags)
+endfunction()
