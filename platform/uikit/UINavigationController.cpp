@@ -4,6 +4,7 @@
 
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 
 namespace UIKit {
@@ -111,16 +112,32 @@ void UINavigationController::layoutBarItems() {
             bar_->contentView()->addSubview(titleView_);
         }
     }
-    if (!titleView_) return;
+    const std::string text = top && !titleView_ ? top->navigationItem().title() : std::string();
+    if (!text.empty() && !titleLabel_) {
+        titleLabel_ = UILabel::make();
+        titleLabel_->setFont(UIFont::systemFont(17, UIFontWeightSemibold));
+        titleLabel_->setTextColor(UIColor::label());
+        titleLabel_->setTextAlignment(NSTextAlignment::center);
+        titleLabel_->setLineBreakMode(NSLineBreakMode::byTruncatingMiddle);
+        titleLabel_->setTranslatesAutoresizingMaskIntoConstraints(true);
+        bar_->contentView()->addSubview(titleLabel_);
+    }
+    if (titleLabel_) {
+        titleLabel_->setText(text);
+        titleLabel_->setHidden(text.empty());
+    }
+    const std::shared_ptr<UIView> shown =
+        titleView_ ? titleView_ : !text.empty() ? std::static_pointer_cast<UIView>(titleLabel_) : nullptr;
+    if (!shown) return;
     const CGRect bounds = bar_->bounds();
     const CGFloat side = std::max(left_.host ? left_.host->frame().maxX() : 0,
                                   right_.host ? bounds.size.width - right_.host->frame().minX() : 0);
     const CGFloat room = std::max<CGFloat>(0, bounds.size.width - 2 * (side + 8));
-    CGSize size = titleView_->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel,
-                                                         UILayoutPriorityFittingSizeLevel);
+    CGSize size = shown->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel,
+                                                     UILayoutPriorityFittingSizeLevel);
     size.width = std::min(size.width, room);
-    titleView_->setFrame({(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2,
-                          size.width, size.height});
+    shown->setFrame({(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2, size.width,
+                     size.height});
 }
 
 std::shared_ptr<UIViewController> UINavigationController::topViewController() const {

@@ -9,6 +9,7 @@
 namespace UIKit {
 
 class UIBarButtonItem;
+class UILabel;
 class UINavigationController;
 
 // The bar of a navigation controller. Its items live in a content view and sit on that view's
@@ -61,7 +62,7 @@ public:
 private:
     // Puts the top controller's bar items into the bar: the left one at the leading margin, the right
     // one at the trailing margin, each vertically centred in a host of its fitting size; the title
-    // view centred between them.
+    // view, or else the item's title, centred between them.
     void layoutBarItems();
     void transition(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
                     bool animated, const std::vector<std::shared_ptr<UIViewController>>& removed);
@@ -76,6 +77,7 @@ private:
     BarItemHost left_;
     BarItemHost right_;
     std::shared_ptr<UIView> titleView_;
+    std::shared_ptr<UILabel> titleLabel_;
 };
 
 }  // namespace UIKit

@@ -20,6 +20,8 @@ void UINavigationItem::setTitleView(std::shared_ptr<UIView> view) {
     changed();
 }
 
+const std::string& UINavigationItem::title() const { return owner_.title; }
+
 void UINavigationItem::changed() {
     auto* navigation = owner_.navigationController();
     if (!navigation) return;

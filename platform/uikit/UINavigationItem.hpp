@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace UIKit {
 
@@ -9,7 +10,8 @@ class UIView;
 class UIViewController;
 
 // What a controller shows in the navigation bar while it is on top of its navigation controller:
-// a left and a right item and a title view in the middle. Setting one lays the bar out again.
+// a left and a right item and a title view in the middle, or else the title. Setting one lays the bar
+// out again.
 class UINavigationItem {
   public:
     explicit UINavigationItem(UIViewController& owner) : owner_(owner) {}
@@ -22,6 +24,8 @@ class UINavigationItem {
     void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
     const std::shared_ptr<UIView>& titleView() const { return title_; }
     void setTitleView(std::shared_ptr<UIView> view);
+    // The owner's title, which the bar shows when there is no title view.
+    const std::string& title() const;
 
   private:
     void changed();

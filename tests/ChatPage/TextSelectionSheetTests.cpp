@@ -155,4 +155,41 @@ TEST_F(TextSelectionSheet, TheBarsCloseButtonClosesTheSheet) {
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
 }
 
+// The sheet's bar shows the page's title, centred, in the label colour, in light and dark.
+TEST_F(TextSelectionSheet, TheBarShowsTheTitle) {
+    // One short word, which stays clear of the middle of the bar.
+    const auto sheet = openSelection(1);
+    ASSERT_TRUE(sheet) << "the selection sheet did not open";
+    const auto& bar = *std::static_pointer_cast<UIKit::UINavigationController>(sheet)->navigationBar();
+    const auto& closeView = *pageOf(sheet)->closeView();
+    const auto close = closeView.convertRectTo(closeView.bounds(), nullptr);
+    const auto frame = bar.convertRectTo(bar.bounds(), nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto shot = snapshot("text-selection-bar", dark);
+        const auto at = [&](double x, double y) {
+            return shot->pixelColor(static_cast<int>(x * 2), static_cast<int>(y * 2));
+        };
+        const auto behind = at(frame.minX() + 4, frame.midY());
+        const auto differs = [&](const UIKit::CGColor& c) {
+            return std::abs(c.red - behind.red) + std::abs(c.green - behind.green) +
+                   std::abs(c.blue - behind.blue) > 0.45;
+        };
+        // Ink between the word and the close button: its extent and its strongest pixel.
+        double left = 1e9, right = -1e9, strongest = dark ? 0 : 1;
+        for (double y = frame.minY() + 2; y < frame.maxY() - 2; y += 0.5)
+            for (double x = frame.minX() + 80; x < close.minX() - 2; x += 0.5) {
+                const auto c = at(x, y);
+                if (!differs(c)) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                strongest = dark ? std::max(strongest, c.red) : std::min(strongest, c.red);
+            }
+        ASSERT_LT(left, right) << "no title in the bar";
+        EXPECT_GT(right - left, 40) << "the title is cut to nothing";
+        EXPECT_NEAR((left + right) / 2, frame.midX(), 2) << "the title is not centred in the bar";
+        EXPECT_NEAR(strongest, dark ? 1.0 : 0.0, 0.12) << "the title is not in the label colour";
+    }
+}
+
 }  // namespace TextSelectionSheetTests

@@ -7,7 +7,11 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIScrollView.hpp"
@@ -279,6 +283,66 @@ TEST_F(ControllerTest, NavigationPushAndPopOrder) {
     EXPECT_EQ(log, (Log{"N2.viewWillDisappear", "N1.viewWillAppear", "N2.viewDidDisappear", "N1.viewDidAppear"}));
     EXPECT_EQ(second->parent(), nullptr);
     EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
+
+// The bar shows the top controller's title between its items when it has no title view, and
+// never both.
+TEST_F(ControllerTest, TheBarShowsTheTitleWhenThereIsNoTitleView) {
+    const auto shownTitles = [](const UINavigationBar& bar) {
+        std::vector<std::shared_ptr<UILabel>> labels;
+        for (const auto& v : bar.contentView()->subviews())
+            if (auto label = std::dynamic_pointer_cast<UILabel>(v); label && !label->isHidden())
+                labels.push_back(label);
+        return labels;
+    };
+    const std::string longTitle = "A title much too long to fit between the two buttons of the bar";
+    const struct {
+        std::string title;
+        bool titleView;
+    } rows[] = {{"Short", false}, {longTitle, false}, {"Short", true}, {"", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title + (row.titleView ? " with a title view" : ""));
+        auto first = std::make_shared<Recorder>(log, "T1");
+        first->title = "First";
+        auto nav = std::make_shared<UINavigationController>(first);
+        window->setRootViewController(nav);
+        auto second = std::make_shared<Recorder>(log, "T2");
+        second->title = row.title;
+        const auto close = std::make_shared<UIView>(CGRect{0, 0, 36, 36});
+        close->setTranslatesAutoresizingMaskIntoConstraints(false);
+        NSLayoutConstraint::activate({close->widthAnchor().constraintEqualToConstant(36),
+                                      close->heightAnchor().constraintEqualToConstant(36)});
+        second->navigationItem().setRightBarButtonItem(UIBarButtonItem::make(close));
+        const auto titleView = std::make_shared<UIView>();
+        if (row.titleView) second->navigationItem().setTitleView(titleView);
+        nav->pushViewController(second, false);
+        window->layoutIfNeeded();
+        const auto& bar = *nav->navigationBar();
+        const auto labels = shownTitles(bar);
+        if (row.titleView || row.title.empty()) {
+            EXPECT_TRUE(labels.empty()) << "a title is shown";
+            EXPECT_EQ(titleView->superview() != nullptr, row.titleView);
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        const auto& label = *labels.front();
+        EXPECT_EQ(label.text(), row.title);
+        EXPECT_EQ(label.font()->pointSize(), 17);
+        EXPECT_EQ(label.font()->weight(), UIFontWeightSemibold);
+        const auto frame = label.frame();
+        const auto button = close->superview()->frame();
+        EXPECT_NEAR(frame.midX(), bar.bounds().midX(), 0.5);
+        EXPECT_LE(frame.maxX(), button.minX());
+        EXPECT_NEAR(frame.midY(), bar.bounds().midY(), 0.5);
+        EXPECT_EQ(label.isTruncated(), row.title == longTitle);
+        EXPECT_EQ(label.lineBreakMode(), NSLineBreakMode::byTruncatingMiddle);
+        // Back to the root: its own title.
+        nav->popViewController(false);
+        window->layoutIfNeeded();
+        const auto back = shownTitles(bar);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back.front()->text(), "First");
+    }
 }
 
 namespace {
