@@ -378,8 +378,8 @@ TEST_F(HostTest, AHiddenWindowDrawsNothingAndIsDrawnAgainWhenShown) {
 }
 
 namespace {
-// The desktop's mouse, as SDL queues it for the window.
-void pushMouse(Uint32 type, int x, int y) {
+// The desktop's mouse as an SDL event.
+SDL_Event mouseEvent(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -392,24 +392,19 @@ void pushMouse(Uint32 type, int x, int y) {
         e.button.x = x;
         e.button.y = y;
     }
+    return e;
+}
+
+// The desktop's mouse, as SDL queues it for the window.
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e = mouseEvent(type, x, y);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
 // The mouse as SDL queues it when the desktop reports it: stamped with SDL's clock at that moment.
 void queueMouse(Uint32 type, int x, int y, Uint32 ticks) {
-    SDL_Event e{};
-    e.type = type;
+    SDL_Event e = mouseEvent(type, x, y);
     e.common.timestamp = ticks;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
     ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
 }
 

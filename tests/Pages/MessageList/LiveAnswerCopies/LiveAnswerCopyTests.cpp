@@ -88,16 +88,26 @@ class LiveAnswerCopies : public ::testing::Test {
         UIKit::UIScreen::main().reset();
     }
 
-    // A conversation whose answer starts with `bytes` of text in the fragment being written, shown in a
-    // phone-sized list; then frames of four patches of about 20 characters each. Frames after the first
-    // few are measured: blocks of at least `largeBlock` bytes are counted apart.
-    FrameCost framesAt(const Written& written, std::size_t bytes, std::size_t largeBlock) {
-        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write at length", "s-copies"));
+    // The replayed conversation in a phone-sized list, laid out once.
+    struct ShownList {
+        std::shared_ptr<MessageListViewModel> model;
+        decltype(MessageListView::make(nullptr)) list;
+    };
+    static ShownList showList(const SseReplay::StreamReplay& replay) {
         auto model = std::make_shared<MessageListViewModel>();
         model->setCurrentSession(replay.round.session);
         auto list = MessageListView::make(model);
         list->setFrame({0, 0, 393, 760});
         list->layoutIfNeeded();
+        return {std::move(model), std::move(list)};
+    }
+
+    // A conversation whose answer starts with `bytes` of text in the fragment being written, shown in a
+    // phone-sized list; then frames of four patches of about 20 characters each. Frames after the first
+    // few are measured: blocks of at least `largeBlock` bytes are counted apart.
+    FrameCost framesAt(const Written& written, std::size_t bytes, std::size_t largeBlock) {
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write at length", "s-copies"));
+        auto [model, list] = showList(replay);
 
         const std::string text = textOf(bytes);
         replay.feed(
@@ -131,11 +141,7 @@ class LiveAnswerCopies : public ::testing::Test {
     // The bytes of a frame (median) that adds a line to an answer holding a code block of `lines` lines.
     std::size_t codeFrameAt(int lines) {
         SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
-        auto model = std::make_shared<MessageListViewModel>();
-        model->setCurrentSession(replay.round.session);
-        auto list = MessageListView::make(model);
-        list->setFrame({0, 0, 393, 760});
-        list->layoutIfNeeded();
+        auto [model, list] = showList(replay);
 
         std::string text = "The code:\n\n```cpp\n";
         for (int i = 0; i < lines; ++i) text += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
@@ -197,11 +203,7 @@ TEST_F(LiveAnswerCopies, AFrameAllocatesWhatItAddsNotTheTextBeforeIt) {
 // at once shows.
 TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
     SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
-    auto model = std::make_shared<MessageListViewModel>();
-    model->setCurrentSession(replay.round.session);
-    auto list = MessageListView::make(model);
-    list->setFrame({0, 0, 393, 760});
-    list->layoutIfNeeded();
+    auto [model, list] = showList(replay);
     replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
                       R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
                       R"("content":"The code:\n\n```cpp\nint first"}]}}})"));
@@ -238,11 +240,7 @@ TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
 // layout, not two of the whole block; nothing else in the answer changes.
 TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatShows) {
     SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
-    auto model = std::make_shared<MessageListViewModel>();
-    model->setCurrentSession(replay.round.session);
-    auto list = MessageListView::make(model);
-    list->setFrame({0, 0, 393, 760});
-    list->layoutIfNeeded();
+    auto [model, list] = showList(replay);
     std::string text = "The code:\n\n```cpp\n";
     for (int i = 0; i < 400; ++i)
         text += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
@@ -273,11 +271,7 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
 // not by laying every cell out again at each widening.
 TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
     SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table", "s-table"));
-    auto model = std::make_shared<MessageListViewModel>();
-    model->setCurrentSession(replay.round.session);
-    auto list = MessageListView::make(model);
-    list->setFrame({0, 0, 393, 760});
-    list->layoutIfNeeded();
+    auto [model, list] = showList(replay);
     replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
                       R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
                       R"("content":"The table:\n\n| a | b | c | d |\n|---|---|---|---|\n"}]}}})"));
