@@ -365,10 +365,12 @@ TEST_F(CompletionStreamTest, SilenceLongerThanTheHeartbeatLimit) {
 TEST_F(CompletionStreamTest, CommentsKeepAStreamAlive) {
     server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
         std::vector<LocalService::Chunk> chunks;
-        for (int i = 0; i < 8; ++i) chunks.push_back({": ping\n\n", 150ms});
+        // Comments far closer together than the limit, for longer in all than the limit: a loaded
+        // machine may hold one back for seconds without the stream falling silent.
+        for (int i = 0; i < 24; ++i) chunks.push_back({": ping\n\n", 150ms});
         chunks.push_back({"event: finish\ndata: {}\n\n", 150ms});
         auto r = LocalService::Response::eventStream(std::move(chunks));
-        r.headers.emplace_back("x-vt-sse-heartbeat-timeout-secs", "0.6");
+        r.headers.emplace_back("x-vt-sse-heartbeat-timeout-secs", "3");
         return r;
     });
     CompletionStreamOptions options;

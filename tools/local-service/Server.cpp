@@ -124,8 +124,17 @@ class ServerWebSocket final : public WebSocketPeer,
         item.code = code;
         enqueue(std::move(item));
     }
+    // Ends the connection with a bare FIN and no closing handshake. What the client still sends is
+    // read and thrown away: closing with unread bytes would answer with a reset instead, and which of
+    // the two the client meets would then hang on timing.
     void drop() override {
-        asio::post(executor_, [self = this->shared_from_this()] { beast::get_lowest_layer(self->ws_).close(); });
+        asio::post(executor_, [self = this->shared_from_this()] {
+            self->dropped_ = true;
+            self->open_ = false;
+            self->queue_.clear();
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
     }
 
     // A peer that sends nothing for `idle` is pinged; one that stays silent as long again is closed.
@@ -148,6 +157,7 @@ class ServerWebSocket final : public WebSocketPeer,
             beast::flat_buffer buffer;
             co_await ws_.async_read(buffer, token);
             if (ec) break;
+            if (dropped_) continue;
             const std::string bytes = beast::buffers_to_string(buffer.data());
             if (ws_.got_text()) {
                 handler_->onText(bytes);
@@ -157,6 +167,10 @@ class ServerWebSocket final : public WebSocketPeer,
         }
         open_ = false;
         queue_.clear();
+        if (dropped_) {
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+        }
         handler_->onClosed();
     }
 
@@ -205,6 +219,7 @@ class ServerWebSocket final : public WebSocketPeer,
     std::deque<Item> queue_;
     bool open_ = false;
     bool writing_ = false;
+    bool dropped_ = false;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceRecord.hpp"
 
+#include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceClock.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/network/Api.hpp"
@@ -37,12 +39,22 @@ std::optional<SpeechAccount> currentSpeechAccount() {
     return account;
 }
 
+// On the main actor, where the hold-to-talk clock lives.
+Concurrency::Task<bool> sleepOnVoiceClock(std::chrono::nanoseconds duration) {
+    co_return co_await VoiceClock::shared().sleep(duration);
+}
+
 }  // namespace
 
 std::shared_ptr<VTVoiceInputService> InputAreaView::VoiceRecord::makeService() {
     ASRWrapper::Environment recognizer;
     recognizer.currentAccount = currentSpeechAccount;
     recognizer.fetchCacheThresholdMs = [] { return AppSettings::asrTimeoutMsBeforeFetchCache().value(); };
+    // The wait for the result runs on the same clock as the rest of the hold.
+    recognizer.sleep = [](std::chrono::nanoseconds duration) -> Concurrency::Task<bool> {
+        co_return co_await Concurrency::runOn(Concurrency::MainActor::executor(),
+                                              sleepOnVoiceClock(duration));
+    };
     auto handler = std::make_shared<ASRWrapper>(std::move(recognizer));
     handler->asr = nullptr;
     handler->waitResultTimeoutSecond = 5;
