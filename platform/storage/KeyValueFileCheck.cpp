@@ -250,6 +250,11 @@ Check checkKeyValueFileHead(const std::filesystem::path& file) {
     if (!metas) return std::unexpected(metas.error());
     if (metas->first.pageSize != metas->second.pageSize) return std::unexpected("the meta pages name two page sizes");
     if (size < 2 * std::uint64_t{metas->first.pageSize}) return std::unexpected("the file is shorter than its meta pages");
+    // The engine writes a transaction's meta to the page its parity names, and a reader takes that page
+    // for the newest transaction: one in the other's place has it read one snapshot and write on from
+    // another. (A new file has none yet, both pages naming transaction 0.)
+    if (metas->first.txnid % 2 != 0 || (metas->second.txnid != 0 && metas->second.txnid % 2 == 0))
+        return std::unexpected("a meta page in the other's place");
     // The engine maps at least every page in use: a last page past the file's end had it ask for
     // terabytes, and refuse the file as out of memory rather than as damaged.
     for (const Meta* meta : {&metas->first, &metas->second}) {

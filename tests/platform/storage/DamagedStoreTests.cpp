@@ -258,6 +258,20 @@ void damageNewerMeta(const std::filesystem::path& file, std::size_t field, T val
     DamagedFiles::writeAll(file, bytes);
 }
 
+// Makes meta page `slot` name the newest transaction, one whose parity belongs to the other page.
+void damageNewestParity(const std::filesystem::path& file, std::size_t slot) {
+    auto bytes = DamagedFiles::readAll(file);
+    const auto size = storePageSize(file);
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
+    std::memcpy(&second, bytes.data() + size + 16 + 128, sizeof second);
+    std::uint64_t txnid = std::max(first, second) + 1;
+    if (txnid % 2 == slot) ++txnid;
+    std::memcpy(bytes.data() + slot * size + 16 + 128, &txnid, sizeof txnid);
+    DamagedFiles::writeAll(file, bytes);
+}
+
 struct StoreDamage {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
@@ -334,7 +348,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The newer meta page names a last page in use far past the file's end: the engine asked for
         // a map of terabytes, and the open failed as out of memory, which is no damage to heal.
         StoreDamage{"last_page_past_the_end",
-                    [](const auto& file) { damageNewerMeta(file, 120, std::uint64_t{1} << 35); }}),
+                    [](const auto& file) { damageNewerMeta(file, 120, std::uint64_t{1} << 35); }},
+        // A meta page names the newest transaction, one of the other page's parity: the engine reads
+        // that transaction's snapshot from the other page and writes on from this one, and the store's
+        // listing failed on pages the check never walked.
+        StoreDamage{"first_meta_page_odd", [](const auto& file) { damageNewestParity(file, 0); }},
+        StoreDamage{"second_meta_page_even", [](const auto& file) { damageNewestParity(file, 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The check must never take a sound store for a damaged one: after many kinds of writes, growth past
