@@ -440,8 +440,9 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
             if (!verdict && isDamage(verdict.error()) && impl.check("quick_check") &&
                 impl.execute("REINDEX", {}) && impl.check("integrity_check")) {
                 Foundation::log(Foundation::LogLevel::warning,
-                                "the database " + impl.path.filename().string() + " had an index out of step with " +
-                                    "its rows (" + verdict.error().description() + "): its indexes were built again");
+                                "the database " + impl.path.filename().string() +
+                                    " had an index out of step with its rows (" + verdict.error().description() +
+                                    "): its indexes were built again");
                 verdict = {};
             }
             if (!verdict && isDamage(verdict.error())) {

@@ -131,7 +131,7 @@ TEST_P(DamagedDatabase, IsSetAsideAndMadeAnewOrOpensAsItWasLastWhole) {
     auto db = Database::openHealing(path);
     ASSERT_TRUE(db) << db.error().description();
     EXPECT_EQ(rowCount(*db), GetParam().rowsAfter);
-    // The new or kept database takes writes, to the rows it kept too, and passes its check on the next launch.
+    // The new or kept database takes writes, to its kept rows too, and passes its check on the next launch.
     ASSERT_TRUE(db->execute("UPDATE notes SET body = body || ''"));
     ASSERT_TRUE(db->execute("INSERT INTO notes(id, body) VALUES(?, ?)",
                             std::vector<Value>{Value(1000), Value("after")}));
