@@ -256,9 +256,10 @@ struct Database::Impl {
         return run(lease.get());
     }
 
-    // The engine's own check of every page and index (without matching indexes to their rows).
-    std::expected<void, DatabaseError> quickCheck() {
-        auto lease = VT_TRY(prepare("PRAGMA quick_check(1)"));
+    // The engine's own check of the file: "quick_check" reads every page and index, "integrity_check" also
+    // matches each index to its table's rows.
+    std::expected<void, DatabaseError> check(std::string_view pragma) {
+        auto lease = VT_TRY(prepare("PRAGMA " + std::string(pragma) + "(1)"));
         const int code = sqlite3_step(lease.get());
         if (code != SQLITE_ROW) return std::unexpected(error(code));
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lease.get(), 0));
@@ -432,7 +433,18 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
     if (opened) {
         auto checked = [&] {
             const std::lock_guard lock(opened->impl_->mutex);
-            auto verdict = opened->impl_->quickCheck();
+            auto& impl = *opened->impl_;
+            auto verdict = impl.check("integrity_check");
+            // Every page sound and only an index out of step with its rows: the rows are all there to build
+            // it from, so nothing the user wrote is set aside.
+            if (!verdict && isDamage(verdict.error()) && impl.check("quick_check") &&
+                impl.execute("REINDEX", {}) && impl.check("integrity_check")) {
+                Foundation::log(Foundation::LogLevel::warning,
+                                "the database " + impl.path.filename().string() +
+                                    " had an index out of step with its rows (" + verdict.error().description() +
+                                    "): its indexes were built again");
+                verdict = {};
+            }
             if (!verdict && isDamage(verdict.error())) {
                 sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             }

@@ -67,6 +67,34 @@ void writeCrashedDatabase(const std::filesystem::path& path) {
     sqlite3_close(raw);
 }
 
+// Rows 0..199 with an index on their bodies, and row 200 the index does not hold: every page is sound,
+// but changing that row fails.
+void writeDatabaseWithRowMissingFromIndex(const std::filesystem::path& path) {
+    const auto step = [&](const std::string& sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        exec(raw, "PRAGMA writable_schema=ON");
+        exec(raw, sql);
+        sqlite3_close(raw);
+    };
+    step("CREATE INDEX notes_body ON notes(body)");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name = 'notes_body'", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const auto root = std::to_string(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    // Each step is its own connection, so that each reads the schema the one before left.
+    step("DELETE FROM sqlite_master WHERE name = 'notes_body'");
+    step("INSERT INTO notes(id, body) VALUES(200, '" + body(200) + "')");
+    step("INSERT INTO sqlite_master VALUES('index', 'notes_body', 'notes', " + root +
+         ", 'CREATE INDEX notes_body ON notes(body)')");
+}
+
 std::int64_t rowCount(Database& db) {
     std::int64_t count = -1;
     auto rows = db.execute("CREATE TABLE IF NOT EXISTS notes(id INTEGER PRIMARY KEY, body TEXT)");
@@ -103,7 +131,8 @@ TEST_P(DamagedDatabase, IsSetAsideAndMadeAnewOrOpensAsItWasLastWhole) {
     auto db = Database::openHealing(path);
     ASSERT_TRUE(db) << db.error().description();
     EXPECT_EQ(rowCount(*db), GetParam().rowsAfter);
-    // The new or kept database takes writes and passes its check on the next launch.
+    // The new or kept database takes writes, to its kept rows too, and passes its check on the next launch.
+    ASSERT_TRUE(db->execute("UPDATE notes SET body = body || ''"));
     ASSERT_TRUE(db->execute("INSERT INTO notes(id, body) VALUES(?, ?)",
                             std::vector<Value>{Value(1000), Value("after")}));
     const auto aside = DamagedFiles::namesStartingWith(folder.path(), "user.db.damaged-");
@@ -165,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                            ASSERT_TRUE(DamagedFiles::damageWalFrame(path.string() + "-wal", false));
                        },
                        0, 100},
+        // An index that lacks a row: every page passes, and the rows are all there to build it again from.
+        DatabaseDamage{"index", [](const auto& path) { writeDatabaseWithRowMissingFromIndex(path); }, 0, 201},
         DatabaseDamage{"none", [](const auto&) {}, 0, 200}),
     [](const auto& info) {
         std::string name = info.param.name;
