@@ -70,7 +70,9 @@ LocalService::Response replyOf(std::string_view part) {
     std::size_t at = 0;
     while (at < part.size() && at < 3 && part[at] >= '0' && part[at] <= '9') status = status * 10 + (part[at++] - '0');
     if (at < part.size() && part[at] == '\n') ++at;
-    if (status < 100 || status > 599) status = 200;
+    // An informational status is no answer: the request goes on waiting for one until its own limit,
+    // which no patience here can tell from a host that never answers.
+    if (status < 200 || status > 599) status = 200;
     return LocalService::Response::json(std::string(part.substr(at)), status);
 }
 
