@@ -1207,7 +1207,22 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
             return ChatScript::shownText(windows, "Same as app language") == nullptr &&
                    ChatScript::shownText(windows, "Voice input language", true) != nullptr;
         });
-    }, {ChatScript::showsText("English")}) && run.step("data-controls", [&]() -> Failure {
+    }, {ChatScript::showsText("English")}) && run.step("appearance-light", [&]() -> Failure {
+        // Dark and back: the settings come back in the light appearance, the row reading it.
+        if (auto failed = hand.tapText("Appearance")) return failed;
+        if (auto failed = s.waitFor("the appearance menu",
+                                    [&] { return ChatScript::shownText(windows, "System", true) != nullptr; }))
+            return failed;
+        if (auto failed = hand.tapText("Light")) return failed;
+        if (auto failed = s.waitFor("the menu to close and the row to read Light", [&] {
+                return ChatScript::shownText(windows, "System", true) == nullptr &&
+                       ChatScript::shownText(windows, "Light", true) != nullptr &&
+                       s.window().traitCollection().userInterfaceStyle == UIKit::UIUserInterfaceStyle::light;
+            }))
+            return failed;
+        ChatScript::settle(400ms);
+        return std::nullopt;
+    }, {ChatScript::showsText("Light")}) && run.step("data-controls", [&]() -> Failure {
         if (auto failed = hand.tapText("Data controls")) return failed;
         return s.waitFor("the data controls",
                          [&] { return ChatScript::shownText(windows, "Delete all chats", true) != nullptr; });
