@@ -274,16 +274,21 @@ void writeStore(const std::filesystem::path& folder) {
     ASSERT_TRUE((*store)->set("long-" + std::string(900, 'k'), bytes("long")));
 }
 
+// The newest transaction either meta page names.
+std::uint64_t newestTransaction(const std::string& bytes, std::size_t pageSize) {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
+    std::memcpy(&second, bytes.data() + pageSize + 16 + 128, sizeof second);
+    return std::max(first, second);
+}
+
 // Makes the second meta page the newer one (the engine reads that one) with a field of it replaced.
 template <class T>
 void damageNewerMeta(const std::filesystem::path& file, std::size_t field, T value) {
     auto bytes = DamagedFiles::readAll(file);
     const auto size = storePageSize(file);
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
-    std::memcpy(&second, bytes.data() + size + 16 + 128, sizeof second);
-    const std::uint64_t txnid = std::max(first, second) + 1;
+    const std::uint64_t txnid = newestTransaction(bytes, size) + 1;
     std::memcpy(bytes.data() + size + 16 + 128, &txnid, sizeof txnid);
     std::memcpy(bytes.data() + size + 16 + field, &value, sizeof value);
     DamagedFiles::writeAll(file, bytes);
@@ -293,11 +298,7 @@ void damageNewerMeta(const std::filesystem::path& file, std::size_t field, T val
 void damageNewestParity(const std::filesystem::path& file, std::size_t slot) {
     auto bytes = DamagedFiles::readAll(file);
     const auto size = storePageSize(file);
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
-    std::memcpy(&second, bytes.data() + size + 16 + 128, sizeof second);
-    std::uint64_t txnid = std::max(first, second) + 1;
+    std::uint64_t txnid = newestTransaction(bytes, size) + 1;
     if (txnid % 2 == slot) ++txnid;
     std::memcpy(bytes.data() + slot * size + 16 + 128, &txnid, sizeof txnid);
     DamagedFiles::writeAll(file, bytes);
