@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Try.hpp"
+#include "platform/storage/SqlIdentifier.hpp"
 #include "src/storage/StoredRows.hpp"
 
 using Storage::Condition;
@@ -190,7 +191,11 @@ SingleUserDatabase::MessageTable SingleUserDatabase::messageTable(const std::str
 
 SingleUserDatabase::Result SingleUserDatabase::dropMessageTable(const std::string& sessionId) {
     messageTables_.erase(sessionId);
-    return db_->dropTable(messageTableName(sessionId));
+    const auto name = messageTableName(sessionId);
+    // A stored id holding NUL (a damaged row) names no table that could have been made, so there is
+    // nothing to drop; failing here would keep its row, and every write that removes it, forever.
+    if (!Storage::quoteIdentifier(name)) return {};
+    return db_->dropTable(name);
 }
 
 std::expected<std::vector<std::string>, SingleUserDatabase::Error> SingleUserDatabase::storedIds() {

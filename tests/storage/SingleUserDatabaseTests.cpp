@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -307,6 +308,38 @@ TEST_F(SingleUserDatabaseTest, DeletingOneAndDeletingAll) {
     EXPECT_TRUE(runTask(db->loadSessionList()).empty());
     EXPECT_FALSE(tableExists("user-1", "`session_c`"));
     EXPECT_TRUE(tableExists("user-1", "chat_session_list"));
+}
+
+// A stored id holding NUL (a damaged row) can name no message table, so there is none to drop: the
+// row goes with the others and the database keeps taking writes.
+TEST_F(SingleUserDatabaseTest, AStoredIdThatCannotNameATableIsDeletedLikeAnyOther) {
+    const std::string nulId("s\0x", 3);
+    const std::vector<std::pair<const char*, std::function<bool(SingleUserDatabase&)>>> deletions{
+        {"delete all", [](SingleUserDatabase& db) { return bool(runTask(db.deleteAllSessions())); }},
+        {"delete one", [&](SingleUserDatabase& db) { return bool(runTask(db.deleteSession(nulId))); }},
+        {"sync without it",
+         [](SingleUserDatabase& db) {
+             Foundation::LogCapture log;
+             runTask(db.syncSessionList({listRow("a", "A")}));
+             return !log.contains("SingleUserDatabase.syncSessionList");
+         }},
+    };
+    for (std::size_t i = 0; i < deletions.size(); ++i) {
+        SCOPED_TRACE(deletions[i].first);
+        const std::string user = "user-" + std::to_string(i);
+        auto db = open(user);
+        runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+        {
+            auto raw = *Storage::Database::open(folder.path() / (user + ".db"));
+            ASSERT_TRUE(raw.execute("INSERT INTO chat_session_list(id,title,pinned,createdAt,updatedAt,seqId) "
+                                    "VALUES('s' || char(0) || 'x','damaged',0,0,0,-1)"));
+        }
+        ASSERT_TRUE(sessionRow(*db, nulId));
+        EXPECT_TRUE(deletions[i].second(*db));
+        EXPECT_FALSE(sessionRow(*db, nulId));
+        runTask(db->saveSessionList({listRow("b", "B")}));
+        EXPECT_TRUE(sessionRow(*db, "b"));
+    }
 }
 
 // The connection that the store opens on a file of this name, caught as the engine opens it, so that
