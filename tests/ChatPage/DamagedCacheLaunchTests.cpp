@@ -67,6 +67,7 @@ struct Damage {
                        const std::filesystem::path& crashCopy)>
         damage;
     bool storeDamaged;
+    bool databaseSetAside = true;  // false: the cache's rows were all there, and it was mended in place
 };
 
 class DamagedCacheLaunchCases : public DamagedCacheLaunch, public ::testing::WithParamInterface<Damage> {};
@@ -106,7 +107,7 @@ TEST_P(DamagedCacheLaunchCases, TheUserStaysSignedInAndTheCacheFillsAgainFromThe
     ASSERT_TRUE(account) << "signed out by a damaged cache";
     EXPECT_EQ(account->user().id, "heal-user");
     EXPECT_EQ(account->user().token, tokenOf("heal-user"));
-    EXPECT_EQ(DamagedFiles::keptCopies(database).size(), 1u);
+    EXPECT_EQ(DamagedFiles::keptCopies(database).size(), GetParam().databaseSetAside ? 1u : 0u);
     EXPECT_EQ(DamagedFiles::keptCopies(store).size(), GetParam().storeDamaged ? 1u : 0u);
     EXPECT_EQ(account->kvIsNew, GetParam().storeDamaged);
 
@@ -122,7 +123,7 @@ TEST_P(DamagedCacheLaunchCases, TheUserStaysSignedInAndTheCacheFillsAgainFromThe
         EXPECT_EQ(line.find("malformed"), std::string::npos) << line;
         EXPECT_EQ(line.find("SingleUserDatabase."), std::string::npos) << line;
     }
-    EXPECT_TRUE(log.contains("and made anew"));
+    EXPECT_TRUE(log.contains(GetParam().databaseSetAside ? "and made anew" : "its indexes were built again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
                                               std::filesystem::copy_options::overwrite_existing);
                    ASSERT_TRUE(DamagedFiles::damageWalFrame(database.string() + "-wal", true));
                },
-               false}),
+               false},
+        // The opened conversation's id changed in its list row but not in the list's index, to one holding
+        // NUL: every page is sound, and once the index is built again the row names no conversation of the
+        // service's, nor a table its messages could be kept in.
+        Damage{"index",
+               [](const auto& database, const auto&, const auto&) {
+                   auto bytes = DamagedFiles::readAll(database);
+                   // The row holds the id right before its title; the index holds the id alone.
+                   const auto title = bytes.find("First");
+                   ASSERT_NE(title, std::string::npos);
+                   const auto id = bytes.rfind("sess-", title);
+                   ASSERT_TRUE(id != std::string::npos && title - id < 16);
+                   bytes[id + 1] = '\0';
+                   DamagedFiles::writeAll(database, bytes);
+               },
+               false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace DamagedCacheLaunchTests
