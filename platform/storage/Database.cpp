@@ -325,6 +325,17 @@ void makePrivate(const std::filesystem::path& path) {
     }
 }
 
+// The engine refuses writes to a file the process may write: its header names a write format the engine
+// does not know, so the file would stay unwritable at every launch. A folder or file the user made
+// read-only is no damage.
+bool refusesWritesItCouldMake(const Database::Impl& impl) {
+    if (sqlite3_db_readonly(impl.connection.get(), "main") != 1) return false;
+    const auto folder = impl.path.has_parent_path() ? impl.path.parent_path() : std::filesystem::path(".");
+    // As the effective user, who is the one the engine writes as.
+    return ::faccessat(AT_FDCWD, impl.path.c_str(), W_OK, AT_EACCESS) == 0 &&
+           ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 std::expected<Database, DatabaseError> Database::open(const std::filesystem::path& path) {
@@ -353,6 +364,12 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
         auto failure = std::move(check.error());
         if (isUnreadableSchema(failure.code)) failure.kind = DatabaseError::Kind::corrupt;
         return std::unexpected(std::move(failure));
+    }
+    // Read before anything is written to it, so that it is not taken for a read-only folder.
+    if (refusesWritesItCouldMake(*impl)) {
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return std::unexpected(DatabaseError{DatabaseError::Kind::corrupt, SQLITE_CORRUPT,
+                                             "its header names a file format the engine cannot write"});
     }
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
     (void)impl->execute("PRAGMA journal_mode=WAL", {});

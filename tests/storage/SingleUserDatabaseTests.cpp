@@ -331,8 +331,8 @@ TEST_F(SingleUserDatabaseTest, AStoredIdThatCannotNameATableIsDeletedLikeAnyOthe
         runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
         {
             auto raw = *Storage::Database::open(folder.path() / (user + ".db"));
-            ASSERT_TRUE(raw.execute("INSERT INTO chat_session_list(id,title,pinned,createdAt,updatedAt,seqId) "
-                                    "VALUES('s' || char(0) || 'x','damaged',0,0,0,-1)"));
+            ASSERT_TRUE(raw.execute("INSERT INTO chat_session_list(id,title,pinned,createdAt,updatedAt,"
+                                    "seqId) VALUES('s' || char(0) || 'x','damaged',0,0,0,-1)"));
         }
         ASSERT_TRUE(sessionRow(*db, nulId));
         EXPECT_TRUE(deletions[i].second(*db));

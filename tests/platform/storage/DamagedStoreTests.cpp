@@ -1,6 +1,7 @@
 // Stores whose files were damaged on disk: the healing opens set them aside and start anew, the
 // plain opens give a typed error, and a sound file is never taken for a damaged one.
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/StorageTrouble.hpp"
 #include "platform/storage/Database.hpp"
 #include "platform/storage/KeyValueStore.hpp"
 #include "tests/platform/storage/DamagedFiles.hpp"
@@ -95,6 +96,16 @@ void writeDatabaseWithRowMissingFromIndex(const std::filesystem::path& path) {
          ", 'CREATE INDEX notes_body ON notes(body)')");
 }
 
+// A file shut down cleanly whose header names a write format the engine does not know, over the given
+// read format (1: a rollback journal, 2: write-ahead logging).
+void writeUnknownWriteFormat(const std::filesystem::path& path, char readFormat) {
+    std::filesystem::remove(path.string() + "-wal");
+    auto bytes = DamagedFiles::readAll(path);
+    bytes[18] = static_cast<char>(0xf8);
+    bytes[19] = readFormat;
+    DamagedFiles::writeAll(path, bytes);
+}
+
 std::int64_t rowCount(Database& db) {
     std::int64_t count = -1;
     auto rows = db.execute("CREATE TABLE IF NOT EXISTS notes(id INTEGER PRIMARY KEY, body TEXT)");
@@ -128,8 +139,10 @@ TEST_P(DamagedDatabase, IsSetAsideAndMadeAnewOrOpensAsItWasLastWhole) {
     GetParam().damage(path);
 
     Foundation::LogCapture log;
+    Foundation::resetStorageTroubleForTesting();
     auto db = Database::openHealing(path);
     ASSERT_TRUE(db) << db.error().description();
+    EXPECT_FALSE(log.contains("cannot be written")) << "a damaged file is not a read-only folder";
     EXPECT_EQ(rowCount(*db), GetParam().rowsAfter);
     // The new or kept database takes writes, to its kept rows too, and passes its check on the next launch.
     ASSERT_TRUE(db->execute("UPDATE notes SET body = body || ''"));
@@ -175,6 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                            DamagedFiles::writeAll(path, bytes);
                        },
                        2, 0},
+        // A header whose write format is none the engine knows: it reads the file but refuses every write,
+        // which was taken for a read-only folder and left the file unwritable for good. (The engine's empty
+        // log goes along.)
+        DatabaseDamage{"write_format", [](const auto& path) { writeUnknownWriteFormat(path, 2); }, 2, 0},
+        // The same in a file kept with a rollback journal, which the open would turn to write-ahead logging.
+        DatabaseDamage{"write_format_journal", [](const auto& path) { writeUnknownWriteFormat(path, 1); }, 1, 0},
         // A page of rows in the middle of the file: only the check of every page finds it.
         DatabaseDamage{"page",
                        [](const auto& path) {
