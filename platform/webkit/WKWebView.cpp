@@ -122,6 +122,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
 
     // The page's tab in the browser.
     std::string contextId;
+    std::string startTargetId;  // the browser's start tab, when the page lives in it
     std::string sessionId;
     std::uint64_t generation = 0;
     bool settingUp = false;
@@ -195,34 +196,49 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         co_return result;
     }
 
-    // A new tab in a data store of its own, with the page's requests routed through the app.
+    // A tab with the page's requests routed through the app: the new browser's start tab for its first
+    // page (in the profile's own store, which no other page shares: the tab goes with its page), else a
+    // new tab in a data store of its own.
     static Concurrency::Task<SessionResult> setUpSession(std::shared_ptr<State> self) {
         self->dropSession();
         auto& browser = Browser::shared();
         const auto limit = self->timeout();
 
-        json::object contextParams;
-        contextParams["disposeOnDetach"] = true;
-        auto contextTask = browser.send("Target.createBrowserContext", std::move(contextParams), "", limit);
-        auto contextResult = co_await std::move(contextTask);
-        auto context = VT_CO_TRY(std::move(contextResult));
-        const auto generation = browser.generation();
-        const auto contextId = stringField(context, "browserContextId");
+        auto startTask = browser.takeStartTab(limit);
+        auto startResult = co_await std::move(startTask);
+        auto startTab = VT_CO_TRY(std::move(startResult));
+        auto generation = browser.generation();
+        std::string contextId;
+        std::string targetId;
+        if (startTab) {
+            targetId = std::move(*startTab);
+        } else {
+            json::object contextParams;
+            contextParams["disposeOnDetach"] = true;
+            auto contextTask = browser.send("Target.createBrowserContext", std::move(contextParams), "", limit);
+            auto contextResult = co_await std::move(contextTask);
+            auto context = VT_CO_TRY(std::move(contextResult));
+            generation = browser.generation();
+            contextId = stringField(context, "browserContextId");
 
-        json::object targetParams;
-        targetParams["url"] = "about:blank";
-        targetParams["browserContextId"] = contextId;
-        auto targetTask = browser.send("Target.createTarget", std::move(targetParams), "", limit);
-        auto targetResult = co_await std::move(targetTask);
-        auto target = VT_CO_TRY(std::move(targetResult));
+            json::object targetParams;
+            targetParams["url"] = "about:blank";
+            targetParams["browserContextId"] = contextId;
+            auto targetTask = browser.send("Target.createTarget", std::move(targetParams), "", limit);
+            auto targetResult = co_await std::move(targetTask);
+            auto target = VT_CO_TRY(std::move(targetResult));
+            targetId = stringField(target, "targetId");
+        }
 
         json::object attachParams;
-        attachParams["targetId"] = stringField(target, "targetId");
+        attachParams["targetId"] = targetId;
         attachParams["flatten"] = true;
         auto attachTask = browser.send("Target.attachToTarget", std::move(attachParams), "", limit);
         auto attachedResult = co_await std::move(attachTask);
         auto attached = VT_CO_TRY(std::move(attachedResult));
 
+        // A start tab is closed with its page; a made tab goes with its data store.
+        self->startTargetId = contextId.empty() ? targetId : std::string();
         self->contextId = contextId;
         self->sessionId = stringField(attached, "sessionId");
         self->generation = generation;
@@ -272,17 +288,25 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         co_return self->sessionId;
     }
 
+    void closeTab(const std::string& context, const std::string& startTarget) {
+        json::object params;
+        if (!context.empty()) {
+            params["browserContextId"] = context;
+            fireAndForget("Target.disposeBrowserContext", std::move(params), "");
+        } else if (!startTarget.empty()) {
+            params["targetId"] = startTarget;
+            fireAndForget("Target.closeTarget", std::move(params), "");
+        }
+    }
+
     // Forgets the tab (the browser, or the tab alone, has gone or is replaced).
     void dropSession() {
         if (sessionId.empty()) return;
         Browser::shared().removeSessionHandler(sessionId);
-        if (!contextId.empty()) {
-            json::object params;
-            params["browserContextId"] = contextId;
-            fireAndForget("Target.disposeBrowserContext", std::move(params), "");
-        }
+        closeTab(contextId, startTargetId);
         sessionId.clear();
         contextId.clear();
+        startTargetId.clear();
         appliedSize.reset();
         appliedOpaque.reset();
         installedHandlers.reset();
@@ -524,6 +548,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (hadSession) Browser::shared().removeSessionHandler(sessionId);
         sessionId.clear();
         contextId.clear();
+        startTargetId.clear();
         appliedSize.reset();
         appliedOpaque.reset();
         installedHandlers.reset();
@@ -615,10 +640,9 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         } else if (method == "Inspector.targetCrashed") {
             Foundation::log(Foundation::LogLevel::warning, "web view: the page's process crashed");
             auto context = contextId;
+            auto startTarget = startTargetId;
             pageProcessEnded();
-            json::object dispose;
-            dispose["browserContextId"] = context;
-            fireAndForget("Target.disposeBrowserContext", std::move(dispose), "");
+            closeTab(context, startTarget);
         } else if (method == "Target.detachedFromTarget") {
             pageProcessEnded();
         }

@@ -117,6 +117,35 @@ Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json
     co_return co_await Concurrency::withUnsafeContinuation<Result>(std::move(body));
 }
 
+Concurrency::Task<std::expected<std::optional<std::string>, WKError>> Browser::takeStartTab(
+    std::chrono::milliseconds timeout) {
+    Concurrency::MainActor::assertIsolated();
+    if (auto error = ensureStarted()) co_return std::unexpected(*error);
+    if (startTabOffered_ == generation_) co_return std::nullopt;
+    startTabOffered_ = generation_;
+    const auto generation = generation_;
+    auto task = send("Target.getTargets", boost::json::object{}, "", timeout);
+    auto reply = co_await std::move(task);
+    if (!reply) co_return std::unexpected(reply.error());
+    if (generation != generation_) co_return std::nullopt;
+    const auto* targets = reply->if_contains("targetInfos");
+    if (!targets || !targets->is_array()) co_return std::nullopt;
+    for (const auto& target : targets->as_array()) {
+        const auto* info = target.if_object();
+        if (!info) continue;
+        const auto field = [info](std::string_view key) -> std::string {
+            const auto* v = info->if_contains(key);
+            return v && v->is_string() ? std::string(v->as_string()) : std::string();
+        };
+        const auto* attached = info->if_contains("attached");
+        if (field("type") == "page" && field("url") == "about:blank" && attached && attached->is_bool() &&
+            !attached->as_bool()) {
+            co_return field("targetId");
+        }
+    }
+    co_return std::nullopt;
+}
+
 void Browser::settle(std::int64_t id, Result result) {
     const auto it = pending_.find(id);
     if (it == pending_.end()) return;  // a late answer to a command that timed out

@@ -46,6 +46,12 @@ class Browser {
     Concurrency::Task<Result> send(std::string method, boost::json::object params, std::string sessionId,
                                    std::chrono::milliseconds timeout, bool startIfNeeded = true);
 
+    // The tab a new browser opens with, for the first page that asks: taking it spares that page a new
+    // tab and page process while the browser is still starting. Each browser offers it once; nothing
+    // (and no error) when it was taken or has gone.
+    Concurrency::Task<std::expected<std::optional<std::string>, WKError>> takeStartTab(
+        std::chrono::milliseconds timeout);
+
     // The events of one attached page; Target.detachedFromTarget is routed to its page too.
     void setSessionHandler(const std::string& sessionId, EventHandler handler);
     void removeSessionHandler(const std::string& sessionId);
@@ -91,6 +97,7 @@ class Browser {
     std::shared_ptr<Link> link_;
     bool exiting_ = false;
     std::uint64_t generation_ = 0;
+    std::uint64_t startTabOffered_ = 0;  // the generation whose start tab was offered
     std::int64_t nextId_ = 0;
     std::map<std::int64_t, Pending> pending_;
     std::map<std::string, EventHandler> sessions_;

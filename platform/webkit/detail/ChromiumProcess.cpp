@@ -179,6 +179,11 @@ std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path&
         "--headless",
         "--remote-debugging-pipe",
         "--disable-gpu",
+        // A page or two at a time is all the app shows: no spare page process kept waiting, and the
+        // (switched off) GPU and the network service run inside the browser's process, not as helpers.
+        "--in-process-gpu",
+        "--enable-features=NetworkServiceInProcess2",
+        "--disable-features=SpareRendererForSitePerProcess",
         "--disable-quic",
         "--no-first-run",
         "--no-default-browser-check",

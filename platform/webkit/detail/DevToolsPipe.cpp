@@ -26,6 +26,11 @@ struct DevToolsPipe::State {
     std::thread reader;
     std::thread writer;
 
+    bool isStopping() {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+
     void readLoop() {
         std::string pending;
         char buffer[1 << 16];
@@ -37,18 +42,22 @@ struct DevToolsPipe::State {
             for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
                 if (buffer[i] != '\0') continue;
                 pending.append(buffer + start, i - start);
-                onMessage(std::move(pending));
+                if (!isStopping()) onMessage(std::move(pending));
                 pending.clear();
                 start = i + 1;
             }
             pending.append(buffer + start, static_cast<std::size_t>(n) - start);
         }
+        bool ending = false;
         {
             std::lock_guard lock(mutex);
             closed = true;
+            ending = stopping;
         }
         wake.notify_all();
-        onClosed();
+        // A pipe being destroyed tells no one of its messages or its end: at exit, the main thread's
+        // queue they would be posted to may have gone already.
+        if (!ending) onClosed();
     }
 
     // A write to a browser that has gone fails with EPIPE instead of ending the program.

@@ -460,6 +460,92 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
     EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
 }
 
+// The page tabs the browser holds, by asking it.
+int pageTabs() {
+    auto asked = Concurrency::spawnOnMainActor([]() {
+        return WebKit::detail::Browser::shared().send("Target.getTargets", {}, "", std::chrono::seconds(20),
+                                                      false);
+    });
+    EXPECT_TRUE(Concurrency::runUntilFinished(asked));
+    const auto& reply = *asked.result();
+    if (!reply) return -1;
+    int pages = 0;
+    for (const auto& target : reply->at("targetInfos").as_array())
+        pages += target.as_object().at("type").as_string() == "page" ? 1 : 0;
+    return pages;
+}
+
+// The first page of a new browser lives in the tab the browser opened with, so no second tab (and
+// page process) is made for it; the tab goes with its page, and later pages each get a tab and a
+// data store of their own, which the first page's store never reaches.
+TEST_F(WKWebViewTest, TheFirstPageOfANewBrowserTakesTheTabItStartedWithAndSharesItsStoreWithNoOther) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    EXPECT_EQ(pageTabs(), 1) << "a tab was made beside the one the browser opened with";
+    auto stored = run(webView_->evaluateJavaScript("localStorage.setItem('kept', 'first'); 'done'"));
+    ASSERT_TRUE(stored) << stored.error().description();
+
+    const auto readKept = [&](WKWebView& view) {
+        auto value = run(view.evaluateJavaScript("String(localStorage.getItem('kept'))"));
+        EXPECT_TRUE(value && value->has_value()) << (value ? "" : value.error().description());
+        return value && value->has_value() ? std::string((*value)->value().as_string()) : std::string();
+    };
+    auto second = makeWebView();
+    load(*second);
+    EXPECT_EQ(pageTabs(), 2);
+    EXPECT_EQ(readKept(*second), "null");
+
+    webView_.reset();
+    ASSERT_TRUE(MainActor::runUntil([&] { return pageTabs() == 1; })) << "the start tab stayed after its page";
+    auto third = makeWebView();
+    load(*third);
+    EXPECT_EQ(pageTabs(), 2);
+    EXPECT_EQ(readKept(*third), "null");
+    EXPECT_EQ(readKept(*second), "null");
+    third.reset();
+    second.reset();
+    browser.shutdown();
+}
+
+// What the browser runs for one page: no process for the (switched off) GPU or for the network,
+// and no spare page process: only the page's own and the one of the browser's own interface pages.
+TEST_F(WKWebViewTest, TheBrowserRunsOnePageProcessAndNoGpuOrNetworkHelper) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+    // Its helpers are in its process group, or name its profile.
+    std::string profile;
+    for (const auto& argument : procEntries(*pid, "cmdline"))
+        if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
+    ASSERT_FALSE(profile.empty());
+    int pageProcesses = 0;
+    std::vector<std::string> helpers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        const auto process = static_cast<pid_t>(std::stol(name));
+        // Helpers may rewrite their command line as one line of text.
+        std::string line;
+        for (const auto& argument : procEntries(process, "cmdline")) line += " " + argument;
+        if (::getpgid(process) != *pid && line.find(profile) == std::string::npos) continue;
+        if (line.find(" --type=renderer") != std::string::npos) ++pageProcesses;
+        if (line.find(" --type=gpu-process") != std::string::npos ||
+            line.find("--utility-sub-type=network.mojom.NetworkService") != std::string::npos)
+            helpers.push_back(line);
+    }
+    EXPECT_LE(pageProcesses, 2);
+    EXPECT_TRUE(helpers.empty()) << helpers.front();
+    webView_.reset();
+    browser.shutdown();
+}
+
 // The real and effective user of a process, from its status file.
 std::optional<std::pair<long, long>> processUser(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
