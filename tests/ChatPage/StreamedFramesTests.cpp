@@ -23,16 +23,16 @@ TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
         "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
         "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
     // Far apart, so that a slow machine still draws each one before the next comes.
-    for (std::size_t i = 0; i < deltas.size(); ++i) events += ": pause 1500\n" + delta(deltas[i], i == 0);
-    events += ": pause 1500\ndata: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+    for (std::size_t i = 0; i < deltas.size(); ++i) events += ": pause 2000\n" + delta(deltas[i], i == 0);
+    events += ": pause 2000\ndata: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
               "event: finish\ndata: {}\n\n";
     useRecordedAnswer("one by one please", events);
     showScreen();
+    send("one by one please");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto host = Render::WindowHost::open({});
     ASSERT_TRUE(host) << host.error();
     auto& loop = **host;
-    send("one by one please");
 
     const auto answer = [&] {
         const auto shown = list().displayedMessages();
@@ -46,11 +46,11 @@ TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
         written += d;
         SCOPED_TRACE(written);
         // The frames until the one that draws the delta.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool drawn = false;
-        for (int turns = 0; turns < 1000 && !drawn; ++turns)
-            if (loop.turn(std::chrono::steady_clock::now() + std::chrono::seconds(10)))
-                drawn = answer() == written;
-        ASSERT_TRUE(drawn) << "the delta was never drawn";
+        while (!drawn && std::chrono::steady_clock::now() < limit)
+            if (loop.turn(limit)) drawn = answer() == written;
+        ASSERT_TRUE(drawn) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         EXPECT_EQ(UIKit::CADisplayLink::runningCount(), 0u) << "a display link still asks for frames";
         // Well before the next delta: no frame, the loop sleeps.
         EXPECT_FALSE(loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)))
