@@ -354,11 +354,10 @@ public:
     }
 
 private:
+    // The frames stop with each batch: a display link left running would have the screen drawn
+    // again on the next frame with nothing new. The next chunk starts them again.
     void frame() {
-        if (pending_.empty()) {
-            frames_.cancel();  // idle: the next chunk starts the frames again
-            return;
-        }
+        frames_.cancel();
         flush();
     }
 

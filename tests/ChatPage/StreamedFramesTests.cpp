@@ -1,0 +1,62 @@
+// What the window host's own loop draws while an answer streams in: each delta's frame, and rest
+// between deltas.
+#include <stdlib.h>
+
+#include "platform/host/WindowHost.hpp"
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+
+namespace StreamedFramesTests {
+
+using StreamedFrames = ChatScreenFixture;
+
+std::string delta(const std::string& text, bool first) {
+    if (!first) return "data: {\"v\":\"" + text + "\"}\n\n";
+    return "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"" + text + "\"}\n\n";
+}
+
+// A delta is drawn in the frame after it came, and then the loop sleeps until the next one: nothing
+// asks the screen to be drawn again with nothing new.
+TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
+    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
+    std::string events =
+        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+        "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
+    // Far apart, so that a slow machine still draws each one before the next comes.
+    for (std::size_t i = 0; i < deltas.size(); ++i) events += ": pause 2000\n" + delta(deltas[i], i == 0);
+    events += ": pause 2000\ndata: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+              "event: finish\ndata: {}\n\n";
+    useRecordedAnswer("one by one please", events);
+    showScreen();
+    send("one by one please");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+
+    const auto answer = [&] {
+        const auto shown = list().displayedMessages();
+        if (shown.empty() || shown.back()->role != AppModels::MessageRole::assistant) return std::string();
+        if (shown.back()->fragments.empty()) return std::string();
+        const auto response = shown.back()->fragments[0].response();
+        return response ? response->content : std::string();
+    };
+    std::string written;
+    for (const auto& d : deltas) {
+        written += d;
+        SCOPED_TRACE(written);
+        // The frames until the one that draws the delta.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() < limit)
+            if (loop.turn(limit)) drawn = answer() == written;
+        ASSERT_TRUE(drawn) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        EXPECT_EQ(UIKit::CADisplayLink::runningCount(), 0u) << "a display link still asks for frames";
+        // Well before the next delta: no frame, the loop sleeps.
+        EXPECT_FALSE(loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)))
+            << "a frame was drawn again with nothing new";
+    }
+    host->reset();
+}
+
+}  // namespace StreamedFramesTests
