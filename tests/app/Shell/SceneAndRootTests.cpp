@@ -538,7 +538,8 @@ TEST_F(SignedInScene, TheHoldToTalkLabelWaitsForVoiceMode) {
     const auto context = AccountManager::shared().accountContext().wrappedValue();
     ASSERT_TRUE(context) << "the launch starts signed in";
     ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
-    const auto chat = std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
+    const auto chat =
+        std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
     ASSERT_TRUE(chat);
     auto& window = *delegate->window;
     window.layoutIfNeeded();
@@ -547,7 +548,8 @@ TEST_F(SignedInScene, TheHoldToTalkLabelWaitsForVoiceMode) {
     EXPECT_EQ(composer.inputViewModel()->inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_TRUE(face.subviews().empty()) << "the first frame laid out a label only voice mode shows";
 
-    ASSERT_TRUE(tap(window, *composer.actionAreaView()->primaryButtons().voice)) << "the voice button takes the tap";
+    ASSERT_TRUE(tap(window, *composer.actionAreaView()->primaryButtons().voice))
+        << "the voice button takes the tap";
     window.layoutIfNeeded();
     EXPECT_EQ(composer.inputViewModel()->inputMode.wrappedValue(), AccountContext::InputMode::voice);
     ASSERT_EQ(face.subviews().size(), 1u);

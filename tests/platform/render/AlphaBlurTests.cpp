@@ -94,18 +94,23 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
          }},
         {"equal rows, one different row, then the same rows again", 37, 41,
          [](cairo_surface_t* s) {
-             fillRows(s, [](int x, int y) { return y == 20 ? (x % 3 == 0 ? 255 : 0) : (x > 8 && x < 28 ? 255 : 0); });
+             fillRows(s, [](int x, int y) {
+                 return y == 20 ? (x % 3 == 0 ? 255 : 0) : (x > 8 && x < 28 ? 255 : 0);
+             });
          }},
         {"runs of equal rows of noise", 45, 50,
          [&](cairo_surface_t* s) { fillRows(s, [&](int x, int y) { return noise[(y / 7) * 64 + x]; }); }},
         {"noise with no row repeated", 33, 29,
          [&](cairo_surface_t* s) { fillRows(s, [&](int x, int y) { return noise[y * 64 + x]; }); }},
         {"equal rows at the top and bottom edges only", 20, 30,
-         [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return y < 9 || y > 20 ? 200 : (x * 13 + y * 7) % 256; }); }},
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) { return y < 9 || y > 20 ? 200 : (x * 13 + y * 7) % 256; });
+         }},
         {"rows that differ in their last pixel only", 24, 26,
          [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x == 23 ? y * 9 : 120; }); }},
         {"a single pixel", 1, 1, [](cairo_surface_t* s) { fillRows(s, [](int, int) { return 255; }); }},
-        {"one row", 9, 1, [](cairo_surface_t* s) { fillRows(s, [](int x, int) { return x == 4 ? 255 : 0; }); }},
+        {"one row", 9, 1,
+         [](cairo_surface_t* s) { fillRows(s, [](int x, int) { return x == 4 ? 255 : 0; }); }},
         {"one column", 1, 9, [](cairo_surface_t* s) { fillRows(s, [](int, int y) { return y * 30; }); }},
     };
     for (const auto& c : cases)
