@@ -1,9 +1,10 @@
 // Cold start: from the process's start to the first drawn frame of the chat screen, the release app
 // (headless, signed in against the local service on loopback, 50 conversations in its cache) against a
 // bare program that draws one line of text with pango on an image surface of the same size. Both are
-// started by this program, alternating, and timed from the spawn to their "first chat frame" line;
-// each side's CPU time (all threads, with its children) is printed too, and so is where the app's
-// time goes (its start-up steps). The last line is the ratio of the median start-up latencies.
+// started by this program, alternating; each side's CPU time (all threads, with the children it waited
+// for) is taken at its end, and its latency from the spawn to its "first chat frame" line is printed too,
+// as is where the app's time goes (its start-up steps). The last line is the ratio of the median CPU
+// times: a latency on a shared machine says as much about the other programs as about the app.
 #include "src/storage/StoredRows.hpp"
 
 #include <fcntl.h>
@@ -282,14 +283,15 @@ int main() {
             std::printf("  %-24s %7.1f ms wall %7.1f ms CPU\n", name.c_str(), VtBench::median(stepWall[name]),
                         VtBench::median(stepCpu[name]));
         const double appMs = VtBench::median(appLatency), bareMs = VtBench::median(bareLatency);
-        std::printf("CPU time of the whole process: app %.1f ms, bare %.1f ms\n", VtBench::median(appCpu),
-                    VtBench::median(bareCpu));
         std::printf(
             "Start-up latency (wall time from the spawn to the first chat frame): app %.1f ms, bare %.1f "
             "ms\n",
             appMs, bareMs);
-        std::printf("cold start app/bare = %.2f\n", bareMs > 0 ? appMs / bareMs : 0.0);
-        if (bareMs <= 0) status = 1;
+        const double appCpuMs = VtBench::median(appCpu), bareCpuMs = VtBench::median(bareCpu);
+        std::printf("CPU time of the whole process: app %.1f ms, bare %.1f ms\n", appCpuMs, bareCpuMs);
+        std::printf("latency app/bare = %.2f\n", bareMs > 0 ? appMs / bareMs : 0.0);
+        std::printf("cold start app/bare = %.2f\n", bareCpuMs > 0 ? appCpuMs / bareCpuMs : 0.0);
+        if (bareCpuMs <= 0) status = 1;
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

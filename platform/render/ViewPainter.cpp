@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/AlphaBlur.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
@@ -100,70 +101,6 @@ CGRect onDevicePixels(cairo_t* cr, const CGRect& r) {
     cairo_device_to_user(cr, &x0, &y0);
     cairo_device_to_user(cr, &x1, &y1);
     return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
-}
-
-// Three box blurs in each direction approximate a gaussian of the given pixel radius. Each pass reads
-// the edge pixel for the samples beyond an edge. A column is blurred row by row, with a running sum for
-// each column, and the averages come from a table: the same numbers as walking down each column and
-// dividing, without a cache miss and a division for every pixel.
-void blurAlpha(cairo_surface_t* s, int radius) {
-    if (radius < 1) return;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int box = std::max(1, radius / 2);
-    const int span = 2 * box + 1;
-    std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
-    for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
-
-    // A row with the edge pixels repeated past both ends: padded[j] is the pixel at j - pad, clamped.
-    const int pad = box + 1;
-    std::vector<unsigned char> padded(static_cast<std::size_t>(w + 2 * pad + 1));
-    auto horizontal = [&] {
-        for (int y = 0; y < h; ++y) {
-            unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-            std::fill(padded.begin(), padded.begin() + pad, row[0]);
-            std::copy(row, row + w, padded.begin() + pad);
-            std::fill(padded.begin() + pad + w, padded.end(), row[w - 1]);
-            int sum = 0;
-            for (int j = pad - box; j <= pad + box; ++j) sum += padded[j];
-            for (int i = 0; i < w; ++i) {
-                row[i] = average[sum];
-                sum += padded[i + box + 1 + pad] - padded[i - box + pad];
-            }
-        }
-    };
-    std::vector<unsigned char> plane(static_cast<std::size_t>(w) * h);
-    std::vector<int> sums(static_cast<std::size_t>(w));
-    auto vertical = [&] {
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-            std::copy(row, row + w, plane.begin() + static_cast<std::ptrdiff_t>(y) * w);
-        }
-        const auto sourceRow = [&](int y) {
-            return plane.data() + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w;
-        };
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int i = -box; i <= box; ++i) {
-            const unsigned char* r = sourceRow(i);
-            for (int x = 0; x < w; ++x) sums[x] += r[x];
-        }
-        for (int y = 0; y < h; ++y) {
-            unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
-            const unsigned char* entering = sourceRow(y + box + 1);
-            const unsigned char* leaving = sourceRow(y - box);
-            for (int x = 0; x < w; ++x) {
-                out[x] = average[sums[x]];
-                sums[x] += entering[x] - leaving[x];
-            }
-        }
-    };
-    for (int i = 0; i < 3; ++i) {
-        horizontal();
-        vertical();
-    }
-    cairo_surface_mark_dirty(s);
 }
 
 struct ShadowKey {

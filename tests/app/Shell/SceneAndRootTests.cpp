@@ -13,7 +13,9 @@
 #include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceInputButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
@@ -522,6 +524,42 @@ TEST_F(SignedInScene, ALateRefusalForAnAccountAlreadyGoneLeavesTheNextOneSignedI
     if (toast) {
         EXPECT_NE(toast->contentView()->text(), Foundation::localizedString("invalidTokenToast"));
     }
+}
+
+// A launch into the chat screen in text mode lays out its first frame without the hold-to-talk face's
+// label, which only voice mode shows; the voice button makes it, and it fills the face.
+TEST_F(SignedInScene, TheHoldToTalkLabelWaitsForVoiceMode) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    AppModels::User user = rootUser("talker");
+    user.token = issuedToken();
+    AccountManager::shared().login(user);
+    AccountManager::resetSharedForTesting();  // this launch restores it
+    const auto delegate = connect();
+    const auto context = AccountManager::shared().accountContext().wrappedValue();
+    ASSERT_TRUE(context) << "the launch starts signed in";
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
+    const auto chat =
+        std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
+    ASSERT_TRUE(chat);
+    auto& window = *delegate->window;
+    window.layoutIfNeeded();
+    auto& composer = *chat->main()->composer();
+    const auto& face = *composer.promptInputView()->voiceInput;
+    EXPECT_EQ(composer.inputViewModel()->inputMode.wrappedValue(), AccountContext::InputMode::text);
+    EXPECT_TRUE(face.subviews().empty()) << "the first frame laid out a label only voice mode shows";
+
+    ASSERT_TRUE(tap(window, *composer.actionAreaView()->primaryButtons().voice))
+        << "the voice button takes the tap";
+    window.layoutIfNeeded();
+    EXPECT_EQ(composer.inputViewModel()->inputMode.wrappedValue(), AccountContext::InputMode::voice);
+    ASSERT_EQ(face.subviews().size(), 1u);
+    const auto label = std::dynamic_pointer_cast<UIKit::UILabel>(face.subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), Foundation::localizedString("voiceInputButton"));
+    EXPECT_EQ(face.accessibilityLabel, label->text());
+    EXPECT_EQ(label->frame(), face.bounds());
+    EXPECT_GT(face.bounds().size.height, 0);
+    EXPECT_DOUBLE_EQ(face.alpha(), 1);
 }
 
 // A launch that starts signed in (the account stored by an earlier one), given a catalogue of models

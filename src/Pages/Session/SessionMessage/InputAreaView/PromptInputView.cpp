@@ -33,6 +33,7 @@ void PromptInputView::switchTo(AccountContext::InputMode mode) {
     if (mode == AccountContext::InputMode::voice) {
         textInputView->setAlpha(0);
         textInputView->endEditing();
+        (void)voiceInput->button();
         voiceInput->setAlpha(1);
         separaterView->setAlpha(1);
         NSLayoutConstraint::deactivate(textInputConstraint_);

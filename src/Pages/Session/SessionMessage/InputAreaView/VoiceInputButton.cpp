@@ -4,16 +4,9 @@
 #include "platform/uikit/NSAttributedString.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 
-VoiceInputButton::VoiceInputButton() {
-    const auto& label = button();
-    accessibilityLabel = label->text();
-    addSubview(label);
-    label->setTranslatesAutoresizingMaskIntoConstraints(false);
-    UIKit::NSLayoutConstraint::activate({label->leadingAnchor().constraintEqualTo(leadingAnchor()),
-                                         label->trailingAnchor().constraintEqualTo(trailingAnchor()),
-                                         label->topAnchor().constraintEqualTo(topAnchor()),
-                                         label->bottomAnchor().constraintEqualTo(bottomAnchor())});
-}
+// The label waits for voice mode: the face is hidden in text mode, where measuring its text cost
+// every start's first frame a font of its own.
+VoiceInputButton::VoiceInputButton() { accessibilityLabel = Foundation::localizedString("voiceInputButton"); }
 
 const std::shared_ptr<UIKit::UILabel>& VoiceInputButton::button() {
     if (button_) return button_;
@@ -31,5 +24,11 @@ const std::shared_ptr<UIKit::UILabel>& VoiceInputButton::button() {
     button_->setAttributedText(UIKit::NSAttributedString(text, attributes));
     // A long translation shrinks to fit its line rather than being cut.
     button_->adjustsFontSizeToFitWidth = true;
+    addSubview(button_);
+    button_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    UIKit::NSLayoutConstraint::activate({button_->leadingAnchor().constraintEqualTo(leadingAnchor()),
+                                         button_->trailingAnchor().constraintEqualTo(trailingAnchor()),
+                                         button_->topAnchor().constraintEqualTo(topAnchor()),
+                                         button_->bottomAnchor().constraintEqualTo(bottomAnchor())});
     return button_;
 }

@@ -13,7 +13,7 @@ class VoiceInputButton : public HotareaExtendableView {
     VoiceInputButton();
     std::string_view className() const override { return "VTVoiceInputButton"; }
 
-    // The label, made on first use.
+    // The label, made on first use (voice mode's first show).
     const std::shared_ptr<UIKit::UILabel>& button();
 
   private:

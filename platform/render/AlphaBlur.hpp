@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cairo.h>
+
+namespace Render {
+
+// Three box blurs in each direction approximate a gaussian of the given pixel radius. Each pass reads
+// the edge pixel for the samples beyond an edge. A column is blurred row by row, with a running sum for
+// each column, and the averages come from a table: the same numbers as walking down each column and
+// dividing, without a cache miss and a division for every pixel.
+// The surface is an A8 image surface, blurred in place.
+void blurAlpha(cairo_surface_t* surface, int radius);
+
+}  // namespace Render

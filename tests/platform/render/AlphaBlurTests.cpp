@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/render/AlphaBlur.hpp"
+
+namespace AlphaBlurTests {
+
+namespace {
+
+using Plane = std::vector<std::vector<int>>;  // rows of pixels
+
+Plane pixelsOf(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    Plane plane(static_cast<std::size_t>(h), std::vector<int>(static_cast<std::size_t>(w)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) plane[y][x] = data[y * cairo_image_surface_get_stride(s) + x];
+    return plane;
+}
+
+// The blur spelled out: three passes of a box in each direction, each output the sum over the box
+// (edge pixels repeated past the edges) divided by its size.
+Plane plainBlur(Plane p, int radius) {
+    if (radius < 1) return p;
+    const int h = static_cast<int>(p.size()), w = static_cast<int>(p[0].size());
+    const int box = std::max(1, radius / 2), span = 2 * box + 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        Plane q = p;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int i = x - box; i <= x + box; ++i) sum += p[y][std::clamp(i, 0, w - 1)];
+                q[y][x] = sum / span;
+            }
+        p = q;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int i = y - box; i <= y + box; ++i) sum += q[std::clamp(i, 0, h - 1)][x];
+                p[y][x] = sum / span;
+            }
+    }
+    return p;
+}
+
+void fillRows(cairo_surface_t* s, const std::function<int(int x, int y)>& pixel) {
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < cairo_image_surface_get_height(s); ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+            data[y * cairo_image_surface_get_stride(s) + x] = static_cast<unsigned char>(pixel(x, y));
+    cairo_surface_mark_dirty(s);
+}
+
+}  // namespace
+
+// Shapes whose rows and columns repeat (a card's straight sides), repeat with a different row between
+// them, or do not repeat at all, blurred at small and large radii, give the numbers of the plain blur.
+TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
+    struct Case {
+        std::string name;
+        int width, height;
+        std::function<void(cairo_surface_t*)> draw;
+    };
+    std::mt19937 random(7);
+    const auto noise = [&] {
+        std::vector<int> values(64 * 64);
+        for (auto& v : values) v = static_cast<int>(random() % 256);
+        return values;
+    }();
+    const std::vector<Case> cases = {
+        {"a rounded card with room for the blur", 121, 67,
+         [](cairo_surface_t* s) {
+             cairo_t* cr = cairo_create(s);
+             const double x = 20, y = 20, w = 81, h = 27, r = 9;
+             cairo_new_sub_path(cr);
+             cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
+             cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5708);
+             cairo_arc(cr, x + r, y + h - r, r, 1.5708, 3.14159);
+             cairo_arc(cr, x + r, y + r, r, 3.14159, 4.71239);
+             cairo_close_path(cr);
+             cairo_set_source_rgba(cr, 0, 0, 0, 1);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+         }},
+        {"equal rows, one different row, then the same rows again", 37, 41,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) {
+                 return y == 20 ? (x % 3 == 0 ? 255 : 0) : (x > 8 && x < 28 ? 255 : 0);
+             });
+         }},
+        {"runs of equal rows of noise", 45, 50,
+         [&](cairo_surface_t* s) { fillRows(s, [&](int x, int y) { return noise[(y / 7) * 64 + x]; }); }},
+        {"noise with no row repeated", 33, 29,
+         [&](cairo_surface_t* s) { fillRows(s, [&](int x, int y) { return noise[y * 64 + x]; }); }},
+        {"equal rows at the top and bottom edges only", 20, 30,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) { return y < 9 || y > 20 ? 200 : (x * 13 + y * 7) % 256; });
+         }},
+        {"rows that differ in their last pixel only", 24, 26,
+         [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x == 23 ? y * 9 : 120; }); }},
+        {"a single pixel", 1, 1, [](cairo_surface_t* s) { fillRows(s, [](int, int) { return 255; }); }},
+        {"one row", 9, 1,
+         [](cairo_surface_t* s) { fillRows(s, [](int x, int) { return x == 4 ? 255 : 0; }); }},
+        {"one column", 1, 9, [](cairo_surface_t* s) { fillRows(s, [](int, int y) { return y * 30; }); }},
+    };
+    for (const auto& c : cases)
+        for (const int radius : {1, 2, 7, 30}) {
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, c.width, c.height);
+            c.draw(s);
+            const Plane expected = plainBlur(pixelsOf(s), radius);
+            Render::blurAlpha(s, radius);
+            const Plane blurred = pixelsOf(s);
+            cairo_surface_destroy(s);
+            int wrong = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    if (blurred[y][x] != expected[y][x] && wrong++ == 0) firstX = x, firstY = y;
+            EXPECT_EQ(wrong, 0) << c.name << ", radius " << radius << ": first wrong pixel at " << firstX
+                                << "," << firstY;
+        }
+}
+
+}  // namespace AlphaBlurTests
