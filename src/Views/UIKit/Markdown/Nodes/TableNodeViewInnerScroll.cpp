@@ -223,7 +223,10 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     }
     widths_ = std::move(widths);
 
-    cellCount_ = texts_.cellCount();
+    // A table still being made counts its rows to come: one that will have too many cells for a view a
+    // row has none from the start.
+    const std::size_t columns = cellSizes_.empty() ? 0 : cellSizes_.front().size();
+    cellCount_ = std::max(texts_.cellCount(), source_.rows.size() * columns);
     if (cellCount_ <= allRowsUpToCells) {
         makeRows(0, texts_.rowCount());
     } else {
