@@ -257,7 +257,9 @@ void TableNodeViewInnerScroll<Adapter>::catchUp() {
     if (passedAt_ == CADisplayLink::lastFrameTime()) return;  // a load made this frame's rows
     admitRows(cellsMadePerPass);
     ViewFlexLayout::markDirty(*this);
-    if (context_ && context_->onContentCatchUp) context_->onContentCatchUp();
+    // Measuring the row again may let this view go: nothing of it is read after the call.
+    const auto notify = context_ ? context_->onContentCatchUp : nullptr;
+    if (notify) notify();
 }
 
 template <MarkdownAdapter Adapter>
