@@ -16,11 +16,14 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -56,6 +59,30 @@ void codeBlocksIn(const UIKit::UIView& view, std::vector<CodeBlock*>& found) {
         if (auto* code = dynamic_cast<CodeBlock*>(sub.get())) found.push_back(code);
         codeBlocksIn(*sub, found);
     }
+}
+
+using Table = TableNodeView<ResponseMarkdownAdapter>;
+
+Table* tableIn(const UIKit::UIView& view) {
+    for (const auto& sub : view.subviews()) {
+        if (auto* table = dynamic_cast<Table*>(sub.get())) return table;
+        if (auto* table = tableIn(*sub)) return table;
+    }
+    return nullptr;
+}
+
+// A table of `rows` rows of 12 cells under its head.
+std::string wideTable(int rows) {
+    std::string text = "The table:\n\n";
+    for (int c = 0; c < 12; ++c) text += "| column " + std::to_string(c) + " ";
+    text += "|\n";
+    for (int c = 0; c < 12; ++c) text += "|---";
+    text += "|\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 12; ++c) text += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
+        text += "|\n";
+    }
+    return text;
 }
 
 std::size_t median(std::vector<std::size_t> values) {
@@ -163,6 +190,22 @@ class LiveAnswerCopies : public ::testing::Test {
         EXPECT_EQ(replay.dispatcher->agent()->fragments.at(0).response()->content.size(),
                   text.size() + 9 * 14);
         return median(all);
+    }
+    // The answer in a phone-sized list in a window, as the app shows it.
+    struct ShownInWindow {
+        std::shared_ptr<MessageListViewModel> model;
+        std::shared_ptr<MessageListView> list;
+        std::unique_ptr<UIKit::UIWindow> window;
+    };
+    static ShownInWindow showInWindow(const SseReplay::StreamReplay& replay) {
+        auto model = std::make_shared<MessageListViewModel>();
+        model->setCurrentSession(replay.round.session);
+        auto list = MessageListView::make(model);
+        auto window = std::make_unique<UIKit::UIWindow>(UIKit::CGRect{0, 0, 393, 852});
+        window->addSubview(list);
+        list->setFrame({0, 0, 393, 760});
+        list->layoutIfNeeded();
+        return {std::move(model), std::move(list), std::move(window)};
     }
 };
 
@@ -293,6 +336,82 @@ TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
     // where measuring the rows again cell by cell at each widening made nearly eight.
     EXPECT_LT(made, static_cast<std::size_t>(13 * rows * columns / 2))
         << made << " layouts for " << rows * columns << " cells";
+}
+
+// A table of 300 rows and 12 columns arriving in appends of 8 KB, faster than it can be laid out, with
+// frames of the display between them: no append and no frame measures more than about 256 of its cells
+// or lays out more than 800 texts, the rows made so far are shown, and the frames go on until the table
+// holds every row, as tall in the list as the same table shown at once.
+TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
+    UIKit::CADisplayLink::reset();
+    const std::string text = wideTable(300);
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table", "s-table"));
+    auto shown = showInWindow(replay);
+    const std::string start =
+        event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+              R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+              R"("content":""}]}}})");
+    replay.feed(start);
+    shown.list->layoutIfNeeded();
+
+    struct Turn {
+        std::size_t layouts;
+        int measured;
+    };
+    std::vector<Turn> turns;
+    const auto measured = [&] {
+        const auto* table = tableIn(*shown.list);
+        return table ? const_cast<Table*>(table)->inner().measureCount() : 0;
+    };
+    const auto turn = [&](const auto& body) {
+        const std::size_t layouts = UIKit::NSLayoutManager::layoutsMade();
+        const int before = measured();
+        body();
+        shown.list->layoutIfNeeded();
+        turns.push_back({UIKit::NSLayoutManager::layoutsMade() - layouts, measured() - before});
+    };
+    constexpr std::size_t append = 8 * 1024;
+    for (std::size_t at = 0; at < text.size(); at += append) {
+        turn([&] {
+            replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                              json(text.substr(at, append)) + "}"));
+        });
+        for (int frame = 0; frame < 2; ++frame) turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+    }
+    auto* table = tableIn(*shown.list);
+    ASSERT_NE(table, nullptr);
+    EXPECT_LT(table->inner().rowCount(), 301u) << "the frames so far have not made every row";
+    EXPECT_GT(table->inner().rowCount(), 1u);
+    for (int frame = 0; frame < 200 && table->inner().rowCount() < 301; ++frame)
+        turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+    ASSERT_EQ(table->inner().rowCount(), 301u);
+    // No turn measures more than its share of cells, and after the first, which makes the list's row
+    // and the table's first views, none lays out more than a share of texts either: a table known to
+    // grow past a view a row has none from the start.
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        EXPECT_LE(turns[i].measured, 256 + 12) << "turn " << i;
+        if (i >= 1) {
+            EXPECT_LT(turns[i].layouts, 800u) << "turn " << i;
+        }
+    }
+
+    SseReplay::StreamReplay whole(SseReplay::LocalRound::make("Write a table", "s-table"));
+    auto atOnce = showInWindow(whole);
+    whole.feed(start);
+    atOnce.list->layoutIfNeeded();
+    whole.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(text) + "}"));
+    atOnce.list->layoutIfNeeded();
+    for (int frame = 0; frame < 200 && UIKit::CADisplayLink::runningCount() > 0; ++frame) {
+        UIKit::CADisplayLink::step(1.0 / 120);
+        atOnce.list->layoutIfNeeded();
+    }
+    auto* wholeTable = tableIn(*atOnce.list);
+    ASSERT_NE(wholeTable, nullptr);
+    ASSERT_EQ(wholeTable->inner().rowCount(), 301u);
+    EXPECT_EQ(table->frame().size.height, wholeTable->frame().size.height);
+    EXPECT_EQ(shown.list->contentSize().height, atOnce.list->contentSize().height);
+    EXPECT_GT(table->frame().size.height, 300 * 20);
+    UIKit::CADisplayLink::reset();
 }
 
 }  // namespace LiveAnswerCopyTests

@@ -118,17 +118,29 @@ void PlainTextNodeView<Adapter>::onTap(CGPoint location) {
 
 template <MarkdownAdapter Adapter>
 CGSize PlainTextNodeView<Adapter>::sizeThatFits(CGSize size) const {
-    const UIEdgeInsets inset = textContainerInset();
+    return fittingSize(attributedText(), size, textContainerInset(), this);
+}
+
+template <MarkdownAdapter Adapter>
+CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, CGSize size) {
+    return fittingSize(text, size, {0, 0, 0, 0}, nullptr);
+}
+
+// With a view, its own layout stands in when it was made at the same width.
+template <MarkdownAdapter Adapter>
+CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, CGSize size,
+                                               const UIEdgeInsets& inset, const PlainTextNodeView* view) {
     const bool bounded = std::isfinite(size.width) && size.width > 0;
     const CGFloat width = bounded ? size.width : 0;
     auto container =
         NSTextContainer::make({bounded ? std::max<CGFloat>(0, width - inset.left - inset.right) : 0, 0});
     container->lineFragmentPadding = 0;
     CGRect used;
-    if (NSLayoutManager* own = ownLayoutFor(*container, typeid(MarkdownPlainTextLayoutManager))) {
+    if (NSLayoutManager* own =
+            view ? view->ownLayoutFor(*container, typeid(MarkdownPlainTextLayoutManager)) : nullptr) {
         used = own->usedRectForTextContainer();
     } else {
-        NSTextStorage storage(attributedText());
+        NSTextStorage storage(text);
         auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
         manager->addTextContainer(container);
         storage.addLayoutManager(manager);

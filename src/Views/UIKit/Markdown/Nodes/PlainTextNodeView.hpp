@@ -29,6 +29,8 @@ class PlainTextNodeView : public UIKit::UITextView,
 
     // Measured with this view's own layout manager, the height rounded up to a whole point.
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+    // What sizeThatFits gives for a view of no insets showing the text, without a view.
+    static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size);
 
     // Links open through the tap only, never through the text view's own link handling.
     bool textViewShouldInteractWithURL(UIKit::UITextView&, const std::string&, UIKit::NSRange) override {
@@ -41,6 +43,8 @@ class PlainTextNodeView : public UIKit::UITextView,
         std::shared_ptr<UIKit::NSTextContainer> container;
     };
     static Stack makeStack();
+    static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size,
+                                     const UIKit::UIEdgeInsets& inset, const PlainTextNodeView* view);
     PlainTextNodeView(std::shared_ptr<AgentMessageContext> context, Stack stack);
 
     std::shared_ptr<AgentMessageContext> context_;

@@ -31,6 +31,13 @@ CGSize TableCell<Adapter>::sizeThatFits(CGSize size) const {
 }
 
 template <MarkdownAdapter Adapter>
+CGSize TableCell<Adapter>::fittingSize(const NSAttributedString& text, CGSize size) {
+    const CGSize inner = PlainTextNodeView<Adapter>::fittingSize(
+        text, {size.width - 2 * horizontalMargin, size.height - 2 * verticalMargin});
+    return {inner.width + 2 * horizontalMargin, inner.height + 2 * verticalMargin};
+}
+
+template <MarkdownAdapter Adapter>
 void TableCell<Adapter>::themeDidChange() {
     layer()->borderColor = themedCGColor(Palette::borderMarkdown());
 }

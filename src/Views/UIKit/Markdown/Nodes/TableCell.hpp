@@ -24,6 +24,8 @@ class TableCell : public UIKit::UIView, public Themable {
     void setText(const UIKit::NSAttributedString& text);
 
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+    // What sizeThatFits gives for a cell showing the text, without a cell.
+    static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size);
     // Layer borders do not follow the appearance by themselves.
     void themeDidChange() override;
 

@@ -38,6 +38,17 @@ void TableCellTexts::addCell(const NSAttributedString& text) {
     ++cellCount_;
 }
 
+void TableCellTexts::keepRows(std::size_t rows) {
+    if (rows >= rows_.size()) return;
+    // Runs are added in row order: the first dropped cell's are the first of those dropped.
+    for (std::size_t i = rows; i < rows_.size(); ++i) {
+        cellCount_ -= rows_[i].size();
+        const auto& row = rows_[i];
+        if (!row.empty() && runs_.size() > row.front().firstRun) runs_.resize(row.front().firstRun);
+    }
+    rows_.resize(rows);
+}
+
 NSAttributedString TableCellTexts::cell(std::size_t row, std::size_t column) const {
     const Cell& cell = rows_.at(row).at(column);
     NSAttributedString text;
@@ -57,20 +68,4 @@ std::vector<NSAttributedString> TableCellTexts::row(std::size_t row) const {
     texts.reserve(cellCount(row));
     for (std::size_t j = 0; j < cellCount(row); ++j) texts.push_back(cell(row, j));
     return texts;
-}
-
-bool TableCellTexts::sameRow(std::size_t row, const TableCellTexts& other, std::size_t otherRow) const {
-    const auto& ours = rows_.at(row);
-    const auto& theirs = other.rows_.at(otherRow);
-    if (ours.size() != theirs.size()) return false;
-    for (std::size_t j = 0; j < ours.size(); ++j) {
-        const Cell &a = ours[j], &b = theirs[j];
-        if (a.text != b.text || a.runCount != b.runCount) return false;
-        for (std::uint32_t k = 0; k < a.runCount; ++k) {
-            const Run &ra = runs_[a.firstRun + k], &rb = other.runs_[b.firstRun + k];
-            if (ra.byteEnd != rb.byteEnd || !(attributes_[ra.attributes] == other.attributes_[rb.attributes]))
-                return false;
-        }
-    }
-    return true;
 }

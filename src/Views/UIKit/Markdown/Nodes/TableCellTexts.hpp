@@ -15,14 +15,14 @@ class TableCellTexts {
     // Starts a new row; cells added go to it.
     void addRow();
     void addCell(const UIKit::NSAttributedString& text);
+    // Keeps the first `rows` rows only.
+    void keepRows(std::size_t rows);
 
     std::size_t rowCount() const { return rows_.size(); }
     std::size_t cellCount() const { return cellCount_; }
     std::size_t cellCount(std::size_t row) const { return rows_.at(row).size(); }
     UIKit::NSAttributedString cell(std::size_t row, std::size_t column) const;
     std::vector<UIKit::NSAttributedString> row(std::size_t row) const;
-    // Whether a row holds the same texts as a row of another table's texts.
-    bool sameRow(std::size_t row, const TableCellTexts& other, std::size_t otherRow) const;
 
   private:
     struct Run {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/Markup.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
+#include "src/Views/UIKit/Markdown/CitationMaker.hpp"
 #include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableSpacerView.hpp"
@@ -17,9 +20,14 @@ using namespace UIKit;
 
 namespace {
 
+using Alignments = std::vector<std::optional<TableColumnAlignment>>;
+
 // Tables of up to this many cells have a view for every row: measuring them apart costs more
 // than it saves.
 constexpr std::size_t allRowsUpToCells = 600;
+// Cells a frame makes the texts of and measures, in whole rows, at least one: a streamed table that
+// arrives at once is made over frames, the rows made so far shown.
+constexpr std::size_t cellsMadePerPass = 256;
 // Rows a large table shows before it knows where it is seen.
 constexpr std::size_t firstRowsShown = 24;
 // Row views kept for reuse once they leave the part that is shown.
@@ -67,7 +75,6 @@ TableNodeViewInnerScroll<Adapter>::TableNodeViewInnerScroll(std::shared_ptr<Agen
     : widthFitSize{100, std::numeric_limits<CGFloat>::infinity()},
       contentView_(UIView::make()),
       context_(std::move(context)),
-      templateNode_(std::make_shared<TableCell<Adapter>>(context_)),
       measuredWidth_(std::numeric_limits<CGFloat>::quiet_NaN()) {
     ViewFlexLayout::of(*this).width(::Layout::FlexLength::percent(100));
     ViewFlexLayout::of(*contentView_).width(::Layout::FlexLength::percent(100));
@@ -101,47 +108,125 @@ void TableNodeViewInnerScroll<Adapter>::themeDidChange() {
 }
 
 template <MarkdownAdapter Adapter>
+DocumentContext TableNodeViewInnerScroll<Adapter>::recording(const DocumentContext& context) {
+    DocumentContext copy = context;
+    if (context.citationDisplayResolver) {
+        copy.citationDisplayResolver = [this, resolve = context.citationDisplayResolver](std::int64_t n) {
+            auto answer = resolve(n);
+            citationAnswers_.insert_or_assign(n, answer);
+            return answer;
+        };
+    }
+    if (context.referenceDisplayResolver) {
+        copy.referenceDisplayResolver = [this, resolve = context.referenceDisplayResolver](std::int64_t n) {
+            auto answer = resolve(n);
+            referenceAnswers_.insert_or_assign(n, answer);
+            return answer;
+        };
+    }
+    return copy;
+}
+
+template <MarkdownAdapter Adapter>
+bool TableNodeViewInnerScroll<Adapter>::textsHold(const Markup& table, const DocumentContext& context) const {
+    using Flatter = MarkupFlatter<Adapter>;
+    const auto* data = table.rawData().getIf<RawMarkupData::table>();
+    const auto alignments = data ? data->columnAlignments : Alignments{};
+    const bool sameBody = madeWith_ && Flatter::bodyAttributes() == madeWith_->body;
+    if (!sameBody || alignments != madeWith_->alignments ||
+        CitationMaker::currentInterfaceStyle() != madeWith_->style ||
+        static_cast<bool>(context.citationDisplayResolver) != madeWith_->citations ||
+        static_cast<bool>(context.referenceDisplayResolver) != madeWith_->references)
+        return false;
+    for (const auto& [n, answer] : citationAnswers_)
+        if (context.citationDisplayResolver(n) != answer) return false;
+    for (const auto& [n, answer] : referenceAnswers_) {
+        const auto now = context.referenceDisplayResolver(n);
+        if (now.has_value() != answer.has_value()) return false;
+        if (now && (!(now->display == answer->display) || now->responseId != answer->responseId))
+            return false;
+    }
+    return true;
+}
+
+template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const DocumentContext& documentContext) {
     using Flatter = MarkupFlatter<Adapter>;
-    TableCellTexts texts;
     const auto* data = table.rawData().getIf<RawMarkupData::table>();
-    const NSParagraphStyle fallback = Flatter::bodyAttributes().paragraphStyle.value_or(NSParagraphStyle{});
-    const auto addRow = [&](const Markup& row) {
-        texts.addRow();
-        std::size_t column = 0;
-        for (const auto& cell : row.children()) {
-            if (cell->rawData().kind() != RawMarkupKind::tableCell) continue;
-            NSAttributedString text = Flatter::cellText(*cell, documentContext);
-            if (data && column < data->columnAlignments.size())
-                alignCell(text, data->columnAlignments[column], fallback);
-            texts.addCell(text);
-            ++column;
-        }
-    };
+    std::vector<MarkupPtr> rows;
     for (const auto& part : table.children()) {
         if (part->rawData().kind() == RawMarkupKind::tableHead) {
-            addRow(*part);
+            rows.push_back(part);
         } else if (part->rawData().kind() == RawMarkupKind::tableBody) {
             for (const auto& row : part->children())
-                if (row->rawData().kind() == RawMarkupKind::tableRow) addRow(*row);
+                if (row->rawData().kind() == RawMarkupKind::tableRow) rows.push_back(row);
         }
     }
-    std::vector<CGFloat> widths = columnWidths(texts);
+
+    // A streamed table is parsed again as it grows, its finished rows the same nodes as before: their
+    // texts stay as they were made. The last row of the table loaded before may have reached the
+    // streamed end, which a text is made differently at, so it is made again.
+    std::size_t kept = 0;
+    if (textsHold(table, documentContext)) {
+        const std::size_t limit = std::min({rows.size(), texts_.rowCount(),
+                                            source_.rows.empty() ? 0 : source_.rows.size() - 1});
+        while (kept < limit && rows[kept]->raw().markup == source_.rows[kept]->raw().markup) ++kept;
+    } else {
+        citationAnswers_.clear();
+        referenceAnswers_.clear();
+        madeWith_ = MadeWith{data ? data->columnAlignments : Alignments{},
+                             Flatter::bodyAttributes(), CitationMaker::currentInterfaceStyle(),
+                             static_cast<bool>(documentContext.citationDisplayResolver),
+                             static_cast<bool>(documentContext.referenceDisplayResolver)};
+    }
+    texts_.keepRows(kept);
+    cellSizes_.resize(kept);
+    rowHeights_.resize(std::min(kept, rowHeights_.size()));
+    rowTops_.clear();
+    source_ = Source{std::move(rows), madeWith_->alignments, recording(documentContext)};
+    // A table of a finished text that is not being made already is made whole: a picture of it is
+    // drawn at once.
+    admitRows(documentContext.textUpperBoundary || catchUp_ ? cellsMadePerPass : SIZE_MAX);
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
+    using Flatter = MarkupFlatter<Adapter>;
+    const NSParagraphStyle fallback = Flatter::bodyAttributes().paragraphStyle.value_or(NSParagraphStyle{});
+    const auto& alignments = source_.alignments;
+    // While frames go on making rows, one pass a frame makes new ones, whether a load or the link's.
+    const bool passed = catchUp_ && passedAt_ == CADisplayLink::lastFrameTime();
+    std::size_t made = 0;
+    for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && !passed && made < cells; ++i) {
+        texts_.addRow();
+        cellSizes_.emplace_back();
+        std::size_t column = 0;
+        for (const auto& cell : source_.rows[i]->children()) {
+            if (cell->rawData().kind() != RawMarkupKind::tableCell) continue;
+            NSAttributedString text = Flatter::cellText(*cell, source_.context);
+            if (column < alignments.size()) alignCell(text, alignments[column], fallback);
+            cellSizes_.back().push_back(fitSize(text));
+            texts_.addCell(text);
+            ++column;
+        }
+        made += std::max<std::size_t>(column, 1);
+    }
+    if (made > 0) passedAt_ = CADisplayLink::lastFrameTime();
+    std::vector<CGFloat> widths = columnWidths();
 
     // Measured rows stay measured while their texts and the columns stay as they were.
     if (widths != widths_) {
         measuredWidth_ = std::numeric_limits<CGFloat>::quiet_NaN();
     } else {
-        rowHeights_.resize(texts.rowCount(), std::numeric_limits<CGFloat>::quiet_NaN());
-        for (std::size_t i = 0; i < texts.rowCount(); ++i)
-            if (i >= texts_.rowCount() || !texts.sameRow(i, texts_, i))
-                rowHeights_[i] = std::numeric_limits<CGFloat>::quiet_NaN();
+        rowHeights_.resize(texts_.rowCount(), std::numeric_limits<CGFloat>::quiet_NaN());
         rowTops_.clear();
     }
-    texts_ = std::move(texts);
     widths_ = std::move(widths);
 
-    cellCount_ = texts_.cellCount();
+    // A table still being made counts its rows to come: one that will have too many cells for a view a
+    // row has none from the start.
+    const std::size_t columns = cellSizes_.empty() ? 0 : cellSizes_.front().size();
+    cellCount_ = std::max(texts_.cellCount(), source_.rows.size() * columns);
     if (cellCount_ <= allRowsUpToCells) {
         makeRows(0, texts_.rowCount());
     } else {
@@ -154,25 +239,52 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
         if (!shown.isEmpty()) showRowsIn(shown.minY(), shown.maxY());
     }
     setNeedsLayout();
+
+    const bool left = texts_.rowCount() < source_.rows.size();
+    if (left && !catchUp_) {
+        // The link lives until invalidated, at the latest when this view goes.
+        catchUp_ = CADisplayLink::make([this](CADisplayLink&) { catchUp(); });
+        catchUp_->addToMainRunLoop();
+    } else if (!left && catchUp_) {
+        catchUp_->invalidate();
+        catchUp_.reset();
+    }
+}
+
+// The rows left of the last load, a pass a frame; the message's row is measured again for them.
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::catchUp() {
+    if (passedAt_ == CADisplayLink::lastFrameTime()) return;  // a load made this frame's rows
+    admitRows(cellsMadePerPass);
+    ViewFlexLayout::markDirty(*this);
+    // Measuring the row again may let this view go: nothing of it is read after the call.
+    const auto notify = context_ ? context_->onContentCatchUp : nullptr;
+    if (notify) notify();
 }
 
 template <MarkdownAdapter Adapter>
-std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(const TableCellTexts& rows) {
-    if (rows.rowCount() == 0) return {};
-    std::vector<CGFloat> widths(rows.cellCount(0), 0);
-    for (std::size_t i = 0; i < rows.rowCount(); ++i) {
-        for (std::size_t j = 0; j < rows.cellCount(i) && j < widths.size(); ++j) {
-            const NSAttributedString text = rows.cell(i, j);
-            auto found = widthCache_.find(text);
-            if (found == widthCache_.end()) {
-                ++measureCount_;
-                templateNode_->setText(naturallyAligned(text));
-                const CGSize size = templateNode_->sizeThatFits(widthFitSize);
-                found = widthCache_.emplace(text, CGSize{std::ceil(size.width), size.height}).first;
-            }
-            widths[j] = std::max(widths[j], found->second.width);
-        }
+TableNodeViewInnerScroll<Adapter>::~TableNodeViewInnerScroll() {
+    if (catchUp_) catchUp_->invalidate();
+}
+
+template <MarkdownAdapter Adapter>
+CGSize TableNodeViewInnerScroll<Adapter>::fitSize(const NSAttributedString& text) {
+    auto found = widthCache_.find(text);
+    if (found == widthCache_.end()) {
+        ++measureCount_;
+        const CGSize size = TableCell<Adapter>::fittingSize(naturallyAligned(text), widthFitSize);
+        found = widthCache_.emplace(text, CGSize{std::ceil(size.width), size.height}).first;
     }
+    return found->second;
+}
+
+template <MarkdownAdapter Adapter>
+std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths() const {
+    if (cellSizes_.empty()) return {};
+    std::vector<CGFloat> widths(cellSizes_.front().size(), 0);
+    for (const auto& row : cellSizes_)
+        for (std::size_t j = 0; j < row.size() && j < widths.size(); ++j)
+            widths[j] = std::max(widths[j], row[j].width);
     return widths;
 }
 
@@ -196,17 +308,13 @@ void TableNodeViewInnerScroll<Adapter>::measureRowsFor(CGFloat width) {
             // Between the text's own width and the width it was measured at, its lines break where
             // they broke there: each line of a greedy break fits, and the next word still does not. A
             // table whose columns widen as it streams is not laid out again cell by cell.
-            const NSAttributedString& text = texts_.cell(i, j);
-            const auto measured = widthCache_.find(text);
-            if (measured != widthCache_.end() && measured->second.width <= cellWidth &&
-                cellWidth <= widthFitSize.width) {
-                height = std::max(height, measured->second.height);
+            const CGSize measured = cellSizes_[i][j];
+            if (measured.width <= cellWidth && cellWidth <= widthFitSize.width) {
+                height = std::max(height, measured.height);
                 continue;
             }
-            templateNode_->setText(text);
-            height = std::max(
-                height,
-                templateNode_->sizeThatFits({cellWidth, std::numeric_limits<CGFloat>::infinity()}).height);
+            const CGSize fit{cellWidth, std::numeric_limits<CGFloat>::infinity()};
+            height = std::max(height, TableCell<Adapter>::fittingSize(texts_.cell(i, j), fit).height);
         }
         rowHeights_[i] = height;
     }

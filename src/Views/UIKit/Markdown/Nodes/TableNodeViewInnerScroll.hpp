@@ -1,17 +1,24 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIScrollView.hpp"
+#include "src/Markdown/Markup.hpp"
+#include "src/Markdown/TableColumnAlignment.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableCellTexts.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableRowView.hpp"
 #include "src/foundation/Themable.hpp"
 
-class Markup;
+namespace UIKit {
+class CADisplayLink;
+}
 
 // Hashes an attributed string by its characters; equal keys are compared in full.
 struct AttributedTextHash {
@@ -31,12 +38,18 @@ struct AttributedTextHash {
 // from the enclosing views that clip (scroll views, the window), again whenever an enclosing
 // scroll view moves, and from what a painter is about to draw; row views leave for a small pool
 // and come back by position.
+//
+// A streamed table is loaded again as it grows: rows that are the same nodes as before keep their
+// texts and measures. While it streams, a load or a frame makes a few hundred new cells at most; the
+// rest are made on the next frames, the rows made so far shown, and the message's row is measured
+// again each time.
 template <MarkdownAdapter Adapter>
 class TableNodeViewInnerScroll : public UIKit::UIScrollView,
                                  public UIKit::UIGestureRecognizerDelegate,
                                  public Themable {
   public:
     explicit TableNodeViewInnerScroll(std::shared_ptr<AgentMessageContext> context);
+    ~TableNodeViewInnerScroll() override;
     // Made as its pan recogniser's delegate.
     static std::shared_ptr<TableNodeViewInnerScroll> make(std::shared_ptr<AgentMessageContext> context);
     std::string_view className() const override { return "TableNodeViewInnerScroll"; }
@@ -44,14 +57,12 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     const UIKit::CGSize widthFitSize;
 
     void load(const Markup& table, const DocumentContext& documentContext);
-    // The width of each column of the first row: the widest cell of the column.
-    std::vector<UIKit::CGFloat> columnWidths(const TableCellTexts& rows);
 
     UIKit::UIView& contentView() { return *contentView_; }
     // The row views there are, in order: those of rows firstRowIndex() on.
     const std::vector<std::shared_ptr<TableRowView<Adapter>>>& rows() const { return rows_; }
     std::size_t firstRowIndex() const { return first_; }
-    // Rows of the table, the head included, whether or not they have views.
+    // Rows of the table made so far, the head included, whether or not they have views.
     std::size_t rowCount() const { return texts_.rowCount(); }
     // The cell texts of a row.
     std::vector<UIKit::NSAttributedString> rowTexts(std::size_t row) const { return texts_.row(row); }
@@ -69,6 +80,26 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     void themeDidChange() override;
 
   private:
+    // What the cell texts were made with besides their nodes.
+    struct MadeWith {
+        std::vector<std::optional<TableColumnAlignment>> alignments;
+        UIKit::NSAttributes body;
+        UIKit::UIUserInterfaceStyle style;
+        bool citations = false;
+        bool references = false;
+    };
+    // The context with resolvers that note each answer they give.
+    DocumentContext recording(const DocumentContext& context);
+    // Whether texts made before would be made the same now, for the same nodes.
+    bool textsHold(const Markup& table, const DocumentContext& context) const;
+    // Makes the texts of rows of the source past those made, about `cells` cells' worth, and measures
+    // and shows them; while rows are left, a display link goes on each frame.
+    void admitRows(std::size_t cells);
+    void catchUp();
+    // A cell text's size within widthFitSize, measured once per distinct text.
+    UIKit::CGSize fitSize(const UIKit::NSAttributedString& text);
+    // The width of each column of the first row: the widest cell of the column.
+    std::vector<UIKit::CGFloat> columnWidths() const;
     // Rows as tall as their tallest cell at the column widths a grid of this width gives them;
     // kept until the texts, the column widths or the width change.
     void measureRowsFor(UIKit::CGFloat width);
@@ -86,13 +117,27 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
 
     std::shared_ptr<UIKit::UIView> contentView_;
     std::shared_ptr<AgentMessageContext> context_;
-    std::shared_ptr<TableCell<Adapter>> templateNode_;
     std::vector<std::shared_ptr<TableRowView<Adapter>>> rows_;
     // Each cell text's size at widthFitSize's width.
     std::unordered_map<UIKit::NSAttributedString, UIKit::CGSize, AttributedTextHash> widthCache_;
     int measureCount_ = 0;
 
     TableCellTexts texts_;
+    // The rows of the table last loaded, and what their texts are made with.
+    struct Source {
+        std::vector<MarkupPtr> rows;
+        std::vector<std::optional<TableColumnAlignment>> alignments;
+        DocumentContext context;
+    };
+    Source source_;
+    std::shared_ptr<UIKit::CADisplayLink> catchUp_;
+    // The frame of the last pass that made rows.
+    double passedAt_ = -1;
+    // Each cell's size within widthFitSize, per row of texts_.
+    std::vector<std::vector<UIKit::CGSize>> cellSizes_;
+    std::optional<MadeWith> madeWith_;
+    std::map<std::int64_t, std::optional<std::int64_t>> citationAnswers_;
+    std::map<std::int64_t, std::optional<DocumentContext::ReferenceDisplay>> referenceAnswers_;
     std::vector<UIKit::CGFloat> widths_;
     std::size_t first_ = 0;
     std::shared_ptr<UIKit::UIView> topSpacer_;
