@@ -23,6 +23,10 @@ std::size_t NSLayoutManager::linesDrawn() {
     return drawn;
 }
 
+std::size_t NSLayoutManager::bytesShaped() {
+    return detail::TextLayout::bytesShaped();
+}
+
 NSLayoutManager::NSLayoutManager() = default;
 NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;

@@ -34,6 +34,8 @@ public:
     // work with them).
     static std::size_t layoutsMade();
     static std::size_t linesDrawn();
+    // Bytes of text shaped anew by every text layout since the process started.
+    static std::size_t bytesShaped();
 
     CGRect usedRectForTextContainer();
     std::size_t numberOfLines();

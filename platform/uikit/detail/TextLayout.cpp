@@ -27,6 +27,7 @@ namespace UIKit::detail {
 namespace {
 
 constexpr double kScale = PANGO_SCALE;
+std::size_t shaped = 0;
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -531,6 +532,7 @@ struct TextLayout::Impl {
             key += attributesKey(from, to, attrs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
+        shaped += to - from;
         PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
@@ -761,6 +763,10 @@ TextLayout::TextLayout(const NSAttributedString& text, const Options& options) :
 }
 
 TextLayout::~TextLayout() = default;
+
+std::size_t TextLayout::bytesShaped() {
+    return shaped;
+}
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }
 CGRect TextLayout::usedRect() const { return impl_->used; }

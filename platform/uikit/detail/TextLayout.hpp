@@ -37,6 +37,8 @@ public:
     };
 
     TextLayout(const NSAttributedString& text, const Options& options);
+    // Bytes of text given to pango to set anew (not found set already) since the process started.
+    static std::size_t bytesShaped();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
