@@ -183,4 +183,29 @@ TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
     }
 }
 
+// A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
+// and of the block's last line, keeping the rest of the block's layout, not every line of the block.
+TEST_F(AnswerIntake, ALineAddedToALongCodeBlockPlacesOnlyTheLinesAtItsEnd) {
+    const Shape shape = code();
+    auto shown = showList();
+    shown.replay->feed(answerEvent("WIP", shape.start));
+    shown.list->layoutIfNeeded();
+    nextFrame(*shown.list);
+    const std::string block = shape.added.substr(0, shape.added.find("```"));
+    shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
+    shown.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    ASSERT_FALSE(takesIn(*shown.list));
+
+    for (int i = 0; i < 5; ++i) {
+        nextFrame(*shown.list);
+        const std::size_t before = UIKit::NSLayoutManager::linesPlaced();
+        shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":"int more = 1;\n"})"));
+        shown.list->layoutIfNeeded();
+        const std::size_t placed = UIKit::NSLayoutManager::linesPlaced() - before;
+        EXPECT_GT(placed, 0u) << "append " << i;
+        EXPECT_LT(placed, 50u) << "append " << i << ": lines placed for a block of 1,200";
+    }
+}
+
 }  // namespace AnswerIntakeTests
