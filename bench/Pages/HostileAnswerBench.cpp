@@ -4,8 +4,11 @@
 // second diagram) over HTTPS on loopback to the whole app in a window host. While it streams, each
 // turn of the main loop is timed as the main thread's CPU time, and a click on the prompt field is
 // made on the desktop's side (from another thread, as the display server would deliver it) halfway
-// through; it is answered at the end of the first frame that shows the field focused. Both are given
-// in frame intervals of the app's display.
+// through; it is answered at the end of the first frame that shows the field focused. The answer's
+// last words are on screen at the end of the first frame, after the service sent the end of the
+// stream, in which a text view in the window's bounds ends with them and no text view is still
+// taking in what arrived. All are given in frame
+// intervals of the app's display.
 #include <time.h>
 
 #include <SDL2/SDL.h>
@@ -21,7 +24,11 @@
 #include <vector>
 
 #include "bench/support/LocalApp.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MarkdownCodeBlockTextView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 
 namespace {
 
@@ -30,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kAppend = 8 * 1024;
 constexpr int kAppendPauseMs = 20;
 const std::string kPrompt = "everything at once";
+const std::string kLastWords = "That is the end.";
 
 std::string diagram(const std::string& kind, int nodes) {
     std::string out = "```mermaid\n" + kind + "\n";
@@ -86,7 +94,7 @@ std::string hostileAnswer(const std::vector<std::string>& only) {
         a += "\n\n";
     }
     if (wanted(only, "diagram2")) a += diagram("graph LR", 20);
-    a += "That is the end.";
+    a += kLastWords;
     return a;
 }
 
@@ -101,6 +109,30 @@ double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
     return values[std::min(at, values.size() - 1)];
+}
+
+// Whether a text view under the view is still taking in text that arrived.
+bool takesIn(const UIKit::UIView& view) {
+    if (const auto* text = dynamic_cast<const PlainTextNodeView<ResponseMarkdownAdapter>*>(&view))
+        if (text->isTakingIn()) return true;
+    if (const auto* code = dynamic_cast<const MarkdownCodeBlockTextView<ResponseMarkdownAdapter>*>(&view))
+        if (code->isTakingIn()) return true;
+    for (const auto& sub : view.subviews())
+        if (takesIn(*sub)) return true;
+    return false;
+}
+
+// Whether a shown text view that ends with the last words lies in the window's bounds.
+bool showsLastWords(const UIKit::UIView& view, const UIKit::UIView& window) {
+    if (view.isHidden() || view.alpha() <= 0) return false;
+    if (const auto* text = dynamic_cast<const UIKit::UITextView*>(&view);
+        text && text->text().ends_with(kLastWords)) {
+        const auto rect = text->convertRectTo(text->bounds(), nullptr);
+        return rect.overlaps(window.bounds());
+    }
+    for (const auto& sub : view.subviews())
+        if (showsLastWords(*sub, window)) return true;
+    return false;
 }
 
 void pushButton(Uint32 type, int x, int y) {
@@ -136,9 +168,13 @@ int main(int argc, char** argv) {
                                {{"hostile.sse", BenchSupport::pacedRecording(kPrompt, deltas, kAppendPauseMs)}});
     std::atomic<std::size_t> sent{0};
     std::atomic<bool> finished{false};
+    std::atomic<double> finishedAt{0};
     app.completions().setSentObserver([&](std::string_view bytes) {
-        if (bytes.find("\"FINISHED\"") != std::string_view::npos) finished = true;
-        else if (bytes.find("\"v\":\"") != std::string_view::npos) ++sent;
+        if (bytes.find("\"FINISHED\"") != std::string_view::npos) {
+            finishedAt = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+            finished = true;
+        } else if (bytes.find("\"v\":\"") != std::string_view::npos)
+            ++sent;
     });
 
     std::vector<double> frameEnds;
@@ -168,6 +204,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> turns;  // CPU seconds of each turn while the answer streams
     double answeredAt = 0;
+    double lastWordsAt = 0;
     std::optional<Clock::time_point> ended;
     const std::size_t framesBefore = frameEnds.size();
     const auto limit = Clock::now() + std::chrono::seconds(120);
@@ -177,8 +214,13 @@ int main(int argc, char** argv) {
         turns.push_back(threadSeconds() - cpu);
         if (answeredAt == 0 && clickedAt > 0 && field->isFirstResponder() && frameEnds.size() > framesBefore)
             answeredAt = frameEnds.back();
+        if (lastWordsAt == 0 && finished && frameEnds.size() > framesBefore && field->window() &&
+            showsLastWords(*field->window(), *field->window()) && !takesIn(*field->window()))
+            lastWordsAt = frameEnds.back();
         if (finished && !app.streaming() && !ended) ended = Clock::now();
-        if (ended && (answeredAt > 0 || Clock::now() - *ended > std::chrono::seconds(3))) break;
+        if (ended &&
+            ((answeredAt > 0 && lastWordsAt > 0) || Clock::now() - *ended > std::chrono::seconds(10)))
+            break;
     }
     stop = true;
     clicker.join();
@@ -197,6 +239,11 @@ int main(int argc, char** argv) {
         std::printf("hostile answer, tap answered after / frame interval = %.2f\n", (answeredAt - clickedAt) / interval);
     else
         std::printf("hostile answer, tap answered after / frame interval = never (the click was dropped)\n");
+    if (lastWordsAt > 0)
+        std::printf("hostile answer, last words after stream end / frame interval = %.2f\n",
+                    std::max(0.0, lastWordsAt - finishedAt) / interval);
+    else
+        std::printf("hostile answer, last words after stream end / frame interval = never (not on screen)\n");
     std::fflush(stdout);
     WebKit::WKWebView::endBrowserProcess();
     std::_Exit(0);

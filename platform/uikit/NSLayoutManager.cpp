@@ -23,12 +23,22 @@ std::size_t NSLayoutManager::linesDrawn() {
     return drawn;
 }
 
+std::size_t NSLayoutManager::bytesShaped() {
+    return detail::TextLayout::bytesShaped();
+}
+
+std::size_t NSLayoutManager::linesPlaced() {
+    return detail::TextLayout::linesPlaced();
+}
+
 NSLayoutManager::NSLayoutManager() = default;
 NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
 }
 
-void NSLayoutManager::invalidateLayout() { layout_.reset(); }
+void NSLayoutManager::invalidateLayout() {
+    if (layout_) before_ = std::move(layout_);
+}
 
 void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> container) {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
@@ -39,12 +49,15 @@ void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> containe
 
 void NSLayoutManager::ensureLayout() {
     // A container changed since the last layout (a text view resized) lays out again.
-    if (layout_ && container_ &&
-        (container_->size != laidOutSize_ || container_->lineFragmentPadding != laidOutPadding_ ||
-         container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_))
-        layout_.reset();
+    const bool containerChanged =
+        container_ && (container_->size != laidOutSize_ || container_->lineFragmentPadding != laidOutPadding_ ||
+                       container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_);
+    if (layout_ && containerChanged) layout_.reset();
     if (layout_) return;
-    laidOutStyle_ = UITraitCollection::current().userInterfaceStyle;
+    // What the text had before is kept only under the same container and colours.
+    const auto style = UITraitCollection::current().userInterfaceStyle;
+    if (containerChanged || style != laidOutStyle_) before_.reset();
+    laidOutStyle_ = style;
     detail::TextLayout::Options o;
     if (container_) {
         laidOutSize_ = container_->size;
@@ -61,7 +74,9 @@ void NSLayoutManager::ensureLayout() {
     };
     static const NSAttributedString empty;
     ++made;
-    layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
+    layout_ = std::make_unique<detail::TextLayout>(
+        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, before_.get());
+    before_.reset();
 }
 
 CGRect NSLayoutManager::usedRectForTextContainer() {

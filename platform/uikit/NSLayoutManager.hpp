@@ -34,6 +34,10 @@ public:
     // work with them).
     static std::size_t layoutsMade();
     static std::size_t linesDrawn();
+    // Bytes of text shaped anew by every text layout since the process started.
+    static std::size_t bytesShaped();
+    // Lines placed anew by every text layout since the process started.
+    static std::size_t linesPlaced();
 
     CGRect usedRectForTextContainer();
     std::size_t numberOfLines();
@@ -59,6 +63,8 @@ private:
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
     std::unique_ptr<detail::TextLayout> layout_;
+    // The layout of the text before its last change, for the next layout to keep what it can of.
+    std::unique_ptr<detail::TextLayout> before_;
     CGSize laidOutSize_;
     CGFloat laidOutPadding_ = 0;
     int laidOutLines_ = 0;

@@ -158,6 +158,16 @@ void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
     setNeedsLayout();
 }
 
+void UITableView::cellDidInvalidateSize(const UITableViewCell& cell) {
+    const auto p = indexPathForCell(cell);
+    if (!p) return;
+    if (auto m = measured_.find(*p); m != measured_.end()) {
+        estimated_[*p] = m->second;
+        measured_.erase(m);
+    }
+    setNeedsLayout();
+}
+
 void UITableView::keepHeightsAsEstimates() {
     for (const auto& [p, h] : measured_) estimated_[p] = h;
     measured_.clear();

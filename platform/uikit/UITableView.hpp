@@ -96,6 +96,9 @@ public:
     // a dequeue for such a row during that call gives its own cell back. Their heights are measured
     // again on the next layout.
     void reconfigureRows(const std::vector<IndexPath>& indexPaths);
+    // A shown cell whose content changed size: its row is measured again on the next layout, its
+    // old height standing in until then.
+    virtual void cellDidInvalidateSize(const UITableViewCell& cell);
 
     std::shared_ptr<UITableViewCell> cellForRowAt(IndexPath indexPath);
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells();

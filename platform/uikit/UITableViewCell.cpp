@@ -3,6 +3,7 @@
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITableView.hpp"
 
 namespace UIKit {
 
@@ -17,6 +18,12 @@ bool drawsAccessory(UITableViewCellAccessoryType type) {
 }
 
 }  // namespace
+
+void UITableViewCell::invalidateIntrinsicContentSize() {
+    UIView::invalidateIntrinsicContentSize();
+    if (const auto table = std::dynamic_pointer_cast<UITableView>(superview()))
+        table->cellDidInvalidateSize(*this);
+}
 
 UITableViewCell::UITableViewCell(UITableViewCellStyle, std::string reuseIdentifier)
     : UIView(CGRect{0, 0, 320, 44}), reuseIdentifier_(std::move(reuseIdentifier)) {

@@ -21,6 +21,9 @@ public:
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     virtual void prepareForReuse() {}
+    // A cell whose content changed size outside an update of its table is measured again on the
+    // table's next layout, as a self-sizing cell is.
+    void invalidateIntrinsicContentSize() override;
 
     UIView& contentView() const { return *contentView_; }
     std::shared_ptr<UIView> contentViewPointer() const { return contentView_; }

@@ -184,7 +184,7 @@ public:
     // that needs it, parents before children.
     void layoutIfNeeded();
     virtual CGSize intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
-    void invalidateIntrinsicContentSize();
+    virtual void invalidateIntrinsicContentSize();
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
     UIViewAutoresizing autoresizingMask = UIViewAutoresizing::none;

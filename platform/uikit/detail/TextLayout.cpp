@@ -27,6 +27,8 @@ namespace UIKit::detail {
 namespace {
 
 constexpr double kScale = PANGO_SCALE;
+std::size_t shaped = 0;
+std::size_t placed = 0;
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -262,6 +264,11 @@ struct TextLayout::Impl {
     std::vector<Line> lines;
     std::vector<LineOf> pangoLine;  // the pango line of each kept line
     std::vector<double> lineShiftX; // layout x of each line's origin
+    std::vector<double> yAfter;     // where the line after each line starts
+    // Every paragraph has layouts of its own (none spans two).
+    bool split = false;
+    // The pango contexts' serials when the text was laid out.
+    std::pair<guint, guint> serials{0, 0};
     CGRect used;
     bool truncated = false;
     // The box of each attachment run, by the run's first character.
@@ -531,6 +538,7 @@ struct TextLayout::Impl {
             key += attributesKey(from, to, attrs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
+        shaped += to - from;
         PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
@@ -548,9 +556,55 @@ struct TextLayout::Impl {
         return layout;
     }
 
-    void build() {
+    // What a layout of text that goes on from an earlier one's can keep of it: the layouts and lines of
+    // every paragraph before the earlier text's last one, when those paragraphs and their attributes
+    // are the same. Gives the bytes kept (the start of that last paragraph), or 0.
+    std::size_t keep(const Impl& before) {
+        const std::string& s = text.string();
+        const std::string& was = before.text.string();
+        const Options& o = before.options;
+        if (!before.split || before.truncated || before.serials != serials || o.maximumNumberOfLines != 0 || options.maximumNumberOfLines != 0 ||
+            o.size != options.size || o.lineBreakMode != options.lineBreakMode ||
+            o.lineFragmentPadding != options.lineFragmentPadding || o.defaultFont != options.defaultFont ||
+            !(o.defaultColor == options.defaultColor) || o.defaultAlignment != options.defaultAlignment)
+            return 0;
+        const std::size_t lastBreak = was.rfind('\n');
+        if (lastBreak == std::string::npos) return 0;
+        const std::size_t kept = lastBreak + 1;
+        if (s.size() < kept || s.compare(0, kept, was, 0, kept) != 0) return 0;
+        // The same runs over the kept text.
+        const std::size_t units = before.offsets->utf16Offset(kept);
+        const auto& runs = text.runs();
+        const auto& wasRuns = before.text.runs();
+        for (std::size_t i = 0; i < wasRuns.size() && wasRuns[i].range.location < units; ++i) {
+            if (i >= runs.size() || runs[i].range.location != wasRuns[i].range.location ||
+                !(runs[i].attributes == wasRuns[i].attributes))
+                return 0;
+            const std::size_t end = std::min(wasRuns[i].range.end(), units);
+            if (std::min(runs[i].range.end(), units) != end) return 0;
+        }
+        std::size_t keptPieces = 0;
+        while (keptPieces < before.pieces.size() && before.pieces[keptPieces].start < kept) ++keptPieces;
+        std::size_t keptLines = 0;
+        while (keptLines < before.lines.size() && before.pangoLine[keptLines].piece < keptPieces) ++keptLines;
+        if (keptPieces == 0 || keptLines == 0) return 0;
+        for (std::size_t p = 0; p < keptPieces; ++p) {
+            pieces.push_back(before.pieces[p]);
+            g_object_ref(pieces.back().layout);
+        }
+        lines.assign(before.lines.begin(), before.lines.begin() + static_cast<std::ptrdiff_t>(keptLines));
+        pangoLine.assign(before.pangoLine.begin(), before.pangoLine.begin() + static_cast<std::ptrdiff_t>(keptLines));
+        lineShiftX.assign(before.lineShiftX.begin(),
+                          before.lineShiftX.begin() + static_cast<std::ptrdiff_t>(keptLines));
+        yAfter.assign(before.yAfter.begin(), before.yAfter.begin() + static_cast<std::ptrdiff_t>(keptLines));
+        return kept;
+    }
+
+    void build(const Impl* before) {
+        serials = {pango_context_get_serial(pangoContext()), pango_context_get_serial(leftToRightPangoContext())};
         offsets.emplace(text);
         const std::string& s = text.string();
+        const std::size_t kept = before ? keep(*before) : 0;
         const AttrIndex attrs(attributeRanges());
 
         const NSParagraphStyle style = paragraphStyleAt(0);
@@ -592,7 +646,7 @@ struct TextLayout::Impl {
             paragraphs.emplace_back(from, newline + 1);
             from = newline + 1;
         }
-        bool split = !settings.ellipsize &&
+        split = !settings.ellipsize &&
                      (settings.width > 0 || (settings.alignment == PANGO_ALIGN_LEFT && !settings.justify)) &&
                      (pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_LTR ||
                       pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_WEAK_LTR);
@@ -600,11 +654,22 @@ struct TextLayout::Impl {
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         for (std::size_t i = 0; split && i < paragraphs.size(); ++i) {
             const auto [from, to] = paragraphs[i];
+            if (from < kept) continue;
             split = pango_find_base_dir(s.data() + from, static_cast<int>(to - from)) != PANGO_DIRECTION_RTL;
         }
         G_GNUC_END_IGNORE_DEPRECATIONS
+        if (!split && kept > 0) {
+            // Kept pieces stand only for a text set paragraph by paragraph.
+            for (auto& piece : pieces) g_object_unref(piece.layout);
+            pieces.clear();
+            lines.clear();
+            pangoLine.clear();
+            lineShiftX.clear();
+            yAfter.clear();
+        }
         if (split) {
             for (const auto& [from, to] : paragraphs) {
+                if (from < kept) continue;
                 // Each paragraph is indented by its own style, as the platform sets it.
                 ParagraphSettings own = settings;
                 if (from > 0) own.indent = indentOf(paragraphStyleAt(utf16Offset(from)));
@@ -618,7 +683,7 @@ struct TextLayout::Impl {
         } else {
             pieces.push_back({layoutOf(0, s.size(), attrs, settings, false), 0, s.size()});
         }
-        placeLines(style);
+        placeLines(style, split ? kept : 0);
         for (const auto& piece : pieces) truncated = truncated || pango_layout_is_ellipsized(piece.layout);
     }
 
@@ -669,20 +734,30 @@ struct TextLayout::Impl {
                                                                                                       : count;
     }
 
-    void placeLines(const NSParagraphStyle& firstStyle) {
-        std::vector<int> pieceLines;
-        int count = 0;
-        for (std::size_t p = 0; p < pieces.size(); ++p) {
+    // The lines of the pieces after those kept from an earlier layout (none when `kept` is 0).
+    void placeLines(const NSParagraphStyle& firstStyle, std::size_t kept) {
+        const std::size_t keptLines = kept > 0 ? lines.size() : 0;
+        std::size_t keptPieces = 0;
+        if (kept > 0)
+            while (keptPieces < pieces.size() && pieces[keptPieces].start < kept) ++keptPieces;
+        std::vector<int> pieceLines(keptPieces, 0);
+        int count = static_cast<int>(keptLines);
+        for (std::size_t p = keptPieces; p < pieces.size(); ++p) {
             pieceLines.push_back(linesOf(p));
             count += pieceLines.back();
         }
         const int keep = options.maximumNumberOfLines > 0 ? std::min(count, options.maximumNumberOfLines) : count;
         truncated = keep < count;
         const double maxHeight = options.size.height > 0 ? options.size.height : std::numeric_limits<double>::infinity();
-        double y = 0;
+        double y = keptLines > 0 ? yAfter[keptLines - 1] : 0;
         used = CGRect::null();
-        int i = 0;
-        for (std::size_t p = 0; p < pieces.size() && i < keep; ++p) {
+        for (std::size_t k = 0; k < keptLines; ++k) {
+            const Line& l = lines[k];
+            used = used.unionWith({l.usedRect.minX() - options.lineFragmentPadding, l.rect.minY(),
+                                   l.usedRect.width() + 2 * options.lineFragmentPadding, l.rect.height()});
+        }
+        int i = static_cast<int>(keptLines);
+        for (std::size_t p = keptPieces; p < pieces.size() && i < keep; ++p) {
             PangoLayout* layout = pieces[p].layout;
             const std::size_t base = pieces[p].start;
             PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -738,12 +813,14 @@ struct TextLayout::Impl {
                 const std::size_t endByte = startByte + static_cast<std::size_t>(line->length);
                 out.range = {utf16Offset(startByte), utf16Offset(endByte) - utf16Offset(startByte)};
                 lines.push_back(out);
+                ++placed;
                 pangoLine.push_back({p, j});
                 lineShiftX.push_back(x - lineLogical.x / kScale);
                 used = used.unionWith({x - options.lineFragmentPadding, y, w + 2 * options.lineFragmentPadding, box});
 
                 y += box + style.lineSpacing;
                 if (endByte < text.string().size() && text.string()[endByte] == '\n') y += style.paragraphSpacing;
+                yAfter.push_back(y);
                 pango_layout_iter_next_line(iter);
             }
             pango_layout_iter_free(iter);
@@ -754,13 +831,22 @@ struct TextLayout::Impl {
     }
 };
 
-TextLayout::TextLayout(const NSAttributedString& text, const Options& options) : impl_(std::make_unique<Impl>()) {
+TextLayout::TextLayout(const NSAttributedString& text, const Options& options, const TextLayout* before)
+    : impl_(std::make_unique<Impl>()) {
     impl_->text = text;
     impl_->options = options;
-    impl_->build();
+    impl_->build(before ? before->impl_.get() : nullptr);
 }
 
 TextLayout::~TextLayout() = default;
+
+std::size_t TextLayout::bytesShaped() {
+    return shaped;
+}
+
+std::size_t TextLayout::linesPlaced() {
+    return placed;
+}
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }
 CGRect TextLayout::usedRect() const { return impl_->used; }

@@ -36,7 +36,14 @@ public:
         NSRange range;
     };
 
-    TextLayout(const NSAttributedString& text, const Options& options);
+    // With `before`, a layout of an earlier version of the text under the same options: the
+    // paragraphs before its last one, when the text starts with them unchanged, keep their layouts
+    // and lines (a long text growing at its end sets only its end again).
+    TextLayout(const NSAttributedString& text, const Options& options, const TextLayout* before = nullptr);
+    // Bytes of text given to pango to set anew (not found set already) since the process started.
+    static std::size_t bytesShaped();
+    // Lines measured and placed anew (not kept from an earlier layout) since the process started.
+    static std::size_t linesPlaced();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

@@ -292,6 +292,15 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
                       R"("content":)" +
                       json(text) + "}]}}}"));
     list->layoutIfNeeded();
+    // The block arrived whole: it is taken in over the display's next frames first.
+    std::vector<CodeBlock*> shown;
+    codeBlocksIn(*list, shown);
+    ASSERT_EQ(shown.size(), 1u);
+    for (int frame = 0; shown.front()->textView().isTakingIn() && frame < 100; ++frame) {
+        UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+        list->layoutIfNeeded();
+    }
+    ASSERT_FALSE(shown.front()->textView().isTakingIn());
 
     constexpr int appends = 6;
     const std::size_t before = UIKit::NSLayoutManager::layoutsMade();

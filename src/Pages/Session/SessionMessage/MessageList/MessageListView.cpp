@@ -350,6 +350,20 @@ void MessageListView::transactionDidApply(const std::shared_ptr<SessionTransacti
     isAdjustingOffsetForSticky_ = false;
 }
 
+void MessageListView::cellDidInvalidateSize(const UIKit::UITableViewCell& cell) {
+    // Near enough that the back-to-bottom button is not shown: the end of the answer in view.
+    if (distanceToBottom() <= 80 && !isContextMenuShowing) followsResize_ = true;
+    TouchIntentionAwareTableView::cellDidInvalidateSize(cell);
+}
+
+void MessageListView::layoutSubviews() {
+    TouchIntentionAwareTableView::layoutSubviews();
+    if (!followsResize_) return;
+    followsResize_ = false;
+    if (distanceToBottom() > 0 && !isContextMenuShowing)
+        scrollToBottom(false, ScrollToBottomReason::transaction);
+}
+
 void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason) {
     const auto snapshot = dataSource_->snapshot();
     const auto section = snapshot.indexOfSection(Section::message);

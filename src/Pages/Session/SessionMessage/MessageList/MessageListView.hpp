@@ -162,6 +162,10 @@ class MessageListView : public TouchIntentionAwareTableView,
     // UIKit
     using UIKit::UIScrollView::setContentOffset;
     void setContentOffset(UIKit::CGPoint offset) override;
+    // A row that grows on its own (an answer's text catching up with what arrived) keeps the
+    // reader at the bottom when the reader was there.
+    void cellDidInvalidateSize(const UIKit::UITableViewCell& cell) override;
+    void layoutSubviews() override;
     std::optional<UIKit::CGFloat> heightForRowAt(UIKit::UITableView&, UIKit::IndexPath) override {
         return std::nullopt;
     }
@@ -248,6 +252,7 @@ class MessageListView : public TouchIntentionAwareTableView,
     bool isAdjustingOffsetForSticky_ = false;
     bool isBackToBottomButtonAnimated_ = true;
     bool lockOffset_ = false;
+    bool followsResize_ = false;
     const std::shared_ptr<ExitEditContext> exitEditContext_ = std::make_shared<ExitEditContext>();
     // A recogniser holds its delegate weakly.
     std::shared_ptr<UIKit::UIGestureRecognizerDelegate> tapDelegate_;

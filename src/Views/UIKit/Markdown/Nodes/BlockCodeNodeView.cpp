@@ -186,11 +186,13 @@ UIView& BlockCodeNodeView<Adapter>::load(const Markup& markup, const DocumentCon
     if (lastNode_ && markup.raw().markup == lastNode_ && copyEnabled == lastCopyEnabled_) return *this;
     lastNode_ = markup.raw().markup;
     lastCopyEnabled_ = copyEnabled;
-    return update(block->code, block->language.value_or("text"), copyEnabled);
+    return update(block->code, block->language.value_or("text"), copyEnabled,
+                  message->status == AppModels::MessageStatus::wip);
 }
 
 template <MarkdownAdapter Adapter>
-UIView& BlockCodeNodeView<Adapter>::update(std::string code, const std::string& language, bool copyEnabled) {
+UIView& BlockCodeNodeView<Adapter>::update(std::string code, const std::string& language, bool copyEnabled,
+                                           bool written) {
     // One trailing line break, "\r\n" being one.
     if (code.ends_with("\r\n"))
         code.resize(code.size() - 2);
@@ -221,7 +223,7 @@ UIView& BlockCodeNodeView<Adapter>::update(std::string code, const std::string& 
         ViewFlexLayout::markDirty(bannerLabel());
     }
     if (!unchanged) {
-        textView().update(std::move(code), language);
+        textView().update(std::move(code), language, written);
         ViewFlexLayout::markDirty(textView());
     }
     return *this;
@@ -229,7 +231,8 @@ UIView& BlockCodeNodeView<Adapter>::update(std::string code, const std::string& 
 
 template <MarkdownAdapter Adapter>
 void BlockCodeNodeView<Adapter>::copyCode() {
-    UIPasteboard::general().setString(textView().attributedText().string());
+    // The whole code, also while the view is still taking it in.
+    UIPasteboard::general().setString(trimmingCodeSpaces(textView().code()));
     Toast::shared().show(Foundation::localizedString("copyOk"));
 }
 

@@ -54,8 +54,10 @@ class BlockCodeNodeView : public UIKit::UIView, public MarkupLoader {
     void setContext(std::shared_ptr<AgentMessageContext> context) override { context_ = std::move(context); }
 
     // Shows the code (one trailing line break dropped) in the language; highlights only when
-    // either differs from the last call.
-    UIKit::UIView& update(std::string code, const std::string& language, bool copyEnabled);
+    // either differs from the last call. Code of an answer being written is taken in a frame's
+    // share at a time.
+    UIKit::UIView& update(std::string code, const std::string& language, bool copyEnabled,
+                          bool written = false);
 
     const std::optional<std::string>& lastCode() const { return lastCode_; }
     const std::optional<std::string>& lastLanguage() const { return lastLanguage_; }

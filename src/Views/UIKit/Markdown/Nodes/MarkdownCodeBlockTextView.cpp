@@ -153,9 +153,11 @@ MarkdownCodeBlockTextView<Adapter>::MarkdownCodeBlockTextView(bool selectable) :
 }
 
 template <MarkdownAdapter Adapter>
-void MarkdownCodeBlockTextView<Adapter>::update(std::string code, std::optional<std::string> language) {
+void MarkdownCodeBlockTextView<Adapter>::update(std::string code, std::optional<std::string> language,
+                                                bool written) {
     code_ = std::move(code);
     language_ = std::move(language);
+    written_ = written;
     highlight();
 }
 
@@ -171,7 +173,32 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     // before it only.
     if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code)))
         kept_.reset();
-    const std::string_view tail = std::string_view(trimmed).substr(kept_ ? kept_->code.size() : 0);
+    const bool continues = kept_.has_value();
+    std::string_view tail = std::string_view(trimmed).substr(kept_ ? kept_->code.size() : 0);
+
+    // Code being written is taken in a frame's share at a time, in whole lines; its last line
+    // comes once every line before it is in.
+    bool behind = false;
+    if (written_ || isTakingIn()) {
+        const std::size_t room = TextIntake::take(tail.size(), TextIntake::codeCost);
+        if (room < tail.size()) {
+            behind = true;
+            const std::size_t lineEnd = room == 0 ? std::string_view::npos : tail.rfind('\n', room - 1);
+            if (lineEnd != std::string_view::npos) {
+                tail = tail.substr(0, lineEnd + 1);
+            } else if (room > 0) {
+                // A line longer than a frame's share comes whole.
+                const std::size_t next = tail.find('\n', room);
+                if (next == std::string_view::npos)
+                    behind = false;
+                else
+                    tail = tail.substr(0, next + 1);
+            } else {
+                tail = {};
+            }
+        }
+    }
+    if (behind && tail.empty() && continues) return startTakingIn();
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
@@ -204,6 +231,20 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     setTextContainerInset({0, 0, 0, 0});
     textContainer().lineFragmentPadding = 0;
     setAttributedText(shown);
+    if (behind)
+        startTakingIn();
+    else
+        steps_.stop();
+}
+
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::startTakingIn() {
+    steps_.start([this] {
+        const std::size_t shown = attributedText().string().size();
+        highlight();
+        if (attributedText().string().size() != shown) TextIntake::grew(*this);
+        return isTakingIn();
+    });
 }
 
 template class MarkdownCodeBlockTextView<ResponseMarkdownAdapter>;

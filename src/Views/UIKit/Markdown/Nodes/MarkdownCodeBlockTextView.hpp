@@ -7,6 +7,7 @@
 #include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 #include "src/foundation/Themable.hpp"
 
 // The code of a code block: read-only, not scrolling, highlighted in the theme of its appearance
@@ -24,8 +25,12 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     const std::string& code() const { return code_; }
     const std::optional<std::string>& language() const { return language_; }
 
-    void update(std::string code, std::optional<std::string> language);
+    // `written`: the code of an answer being written, which grows at its end: what arrives is taken
+    // in a frame's share at a time, whole lines, the view growing as it catches up.
+    void update(std::string code, std::optional<std::string> language, bool written = false);
     void highlight();
+    // Whether part of the code is still to be taken in.
+    bool isTakingIn() const { return steps_.running(); }
     // How many times the code was highlighted (tests).
     int highlightCount() const { return highlightCount_; }
 
@@ -42,10 +47,15 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
         bool dark = false;
     };
 
+    // Takes the next frames' shares of the code in until all of it is shown.
+    void startTakingIn();
+
     std::string code_;
     std::optional<std::string> language_;
     int highlightCount_ = 0;
     std::optional<Kept> kept_;
+    bool written_ = false;
+    TextIntake::Steps steps_;
 };
 
 // Spaces, tabs and the other space separators cut from both ends; line breaks stay.

@@ -32,6 +32,26 @@ std::optional<Foundation::URL> citedURL(const AppModels::Message& message, std::
     return std::nullopt;
 }
 
+// Whether `text` goes on from `prefix`: the same characters with the same attributes, and more.
+bool goesOn(const NSAttributedString& text, const NSAttributedString& prefix) {
+    const std::string& a = text.string();
+    const std::string& b = prefix.string();
+    if (a.size() <= b.size() || a.compare(0, b.size(), b) != 0) return false;
+    const auto& runs = text.runs();
+    const auto& prefixRuns = prefix.runs();
+    if (prefixRuns.size() > runs.size()) return false;
+    for (std::size_t i = 0; i < prefixRuns.size(); ++i) {
+        const auto& run = runs[i];
+        const auto& own = prefixRuns[i];
+        const bool last = i + 1 == prefixRuns.size();
+        if (run.range.location != own.range.location ||
+            (last ? run.range.length < own.range.length : run.range.length != own.range.length) ||
+            !(run.attributes == own.attributes))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 template <MarkdownAdapter Adapter>
@@ -77,10 +97,44 @@ std::shared_ptr<PlainTextNodeView<Adapter>> PlainTextNodeView<Adapter>::make(
 
 template <MarkdownAdapter Adapter>
 UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
-    if (attributedText() == text) return *this;
-    setAttributedText(text);
+    if (target_ ? *target_ == text : attributedText() == text) return *this;
+    const auto message = context_ ? context_->message.lock() : nullptr;
+    const bool written = target_ || (message && message->status == AppModels::MessageStatus::wip);
     ViewFlexLayout::markDirty(*this);
+    if (written && goesOn(text, attributedText())) {
+        target_ = text;
+        if (!takeIn()) {
+            steps_.stop();
+            return *this;
+        }
+        steps_.start([this] {
+            const std::size_t shown = attributedText().string().size();
+            const bool more = takeIn();
+            if (attributedText().string().size() != shown) TextIntake::grew(*this);
+            return more;
+        });
+        return *this;
+    }
+    target_.reset();
+    steps_.stop();
+    setAttributedText(text);
     return *this;
+}
+
+template <MarkdownAdapter Adapter>
+bool PlainTextNodeView<Adapter>::takeIn() {
+    const std::string& all = target_->string();
+    const std::size_t shown = attributedText().string().size();
+    std::size_t end = shown + TextIntake::take(all.size() - shown);
+    // A character comes whole.
+    while (end > shown && end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) --end;
+    if (end == all.size()) {
+        setAttributedText(*target_);
+        target_.reset();
+        return false;
+    }
+    if (end > shown) setAttributedText(target_->attributedSubstring({0, target_->utf16Offset(end)}));
+    return true;
 }
 
 template <MarkdownAdapter Adapter>

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/uikit/UITextView.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MarkupLoader.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 
 // One run of prose: a read-only, non-scrolling text view that routes taps on links, citation
 // badges and reference badges to the message's context.
@@ -18,7 +20,11 @@ class PlainTextNodeView : public UIKit::UITextView,
     static std::shared_ptr<PlainTextNodeView> make(std::shared_ptr<AgentMessageContext> context);
     std::string_view className() const override { return "PlainTextNodeView"; }
 
+    // Text of an answer being written that goes on from the text shown is taken in a frame's share
+    // at a time, the view growing as it catches up.
     UIKit::UIView& loadText(const UIKit::NSAttributedString& text) override;
+    // Whether part of the text is still to be taken in.
+    bool isTakingIn() const { return target_.has_value(); }
     // Shows the node's children text.
     UIKit::UIView& load(const Markup& markup, const DocumentContext& documentContext) override;
     const std::shared_ptr<AgentMessageContext>& context() const override { return context_; }
@@ -47,7 +53,13 @@ class PlainTextNodeView : public UIKit::UITextView,
                                      const UIKit::UIEdgeInsets& inset, const PlainTextNodeView* view);
     PlainTextNodeView(std::shared_ptr<AgentMessageContext> context, Stack stack);
 
+    // Shows as much more of target_ as this frame has room for; whether some is left.
+    bool takeIn();
+
     std::shared_ptr<AgentMessageContext> context_;
+    // The text to show, while it is being taken in.
+    std::optional<UIKit::NSAttributedString> target_;
+    TextIntake::Steps steps_;
 };
 
 extern template class PlainTextNodeView<ResponseMarkdownAdapter>;

@@ -70,6 +70,11 @@ UIKit::CGSize AgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
     return content_->frame().size;
 }
 
+void AgentMessageCell::invalidateIntrinsicContentSize() {
+    needLayout = true;
+    BaseMessageCell::invalidateIntrinsicContentSize();
+}
+
 void AgentMessageCell::layoutSubviews() {
     BaseMessageCell::layoutSubviews();
     const auto width = bounds().size.width;

@@ -30,6 +30,8 @@ class AgentMessageCell : public BaseMessageCell {
     bool needLayout = false;
 
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+    // Text that grows on its own (taken in over frames) lays the content out again at the next measure.
+    void invalidateIntrinsicContentSize() override;
     void layoutSubviews() override;
     std::shared_ptr<UIKit::UIMenu> buildMenu() override;
     bool canShowContextMenu() override;

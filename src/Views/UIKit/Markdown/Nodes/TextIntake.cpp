@@ -1,0 +1,63 @@
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
+
+#include <algorithm>
+
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UITableViewCell.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
+
+namespace {
+
+struct Allowance {
+    double frame = -1;
+    std::size_t used = 0;
+};
+
+Allowance& allowance() {
+    static Allowance a;
+    return a;
+}
+
+}  // namespace
+
+std::size_t TextIntake::take(std::size_t wanted, std::size_t cost) {
+    auto& a = allowance();
+    const double frame = UIKit::CADisplayLink::lastFrameTime();
+    if (frame != a.frame) a = {frame, 0};
+    cost = std::max<std::size_t>(cost, 1);
+    const std::size_t room = (bytesPerFrame - std::min(a.used, bytesPerFrame)) / cost;
+    // A little text (a table's cell, a word or two) comes whole, whatever the frame has left.
+    const std::size_t taken = wanted * cost <= smallBytes ? wanted : std::min(wanted, room);
+    a.used += taken * cost;
+    return taken;
+}
+
+TextIntake::Steps::~Steps() {
+    stop();
+}
+
+void TextIntake::Steps::start(std::function<bool()> step) {
+    if (link_) return;
+    link_ = UIKit::CADisplayLink::make([this, step = std::move(step)](UIKit::CADisplayLink&) {
+        if (!step()) stop();
+    });
+    link_->addToMainRunLoop();
+}
+
+void TextIntake::Steps::stop() {
+    if (!link_) return;
+    // The run loop holds the link until it is invalidated; the target goes with it.
+    const auto link = std::move(link_);
+    link->invalidate();
+}
+
+void TextIntake::grew(UIKit::UIView& view) {
+    UIKit::ViewFlexLayout::markDirty(view);
+    view.invalidateIntrinsicContentSize();
+    for (auto up = view.superview(); up; up = up->superview()) {
+        if (auto* cell = dynamic_cast<UIKit::UITableViewCell*>(up.get())) {
+            cell->invalidateIntrinsicContentSize();
+            return;
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// An append of tens of kilobytes to an answer being written, through the stream's dispatcher into the
+// message list: the frame it arrives in and every frame after it shape about a frame's share of it, the
+// answer's views growing as they take the rest in, and once they have it all the answer draws as one
+// given its whole text at once does.
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include <string>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ResponseFragmentView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MarkdownCodeBlockTextView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
+#include "tools/sse-replay/StreamReplay.hpp"
+
+namespace AnswerIntakeTests {
+
+namespace {
+
+std::string json(const std::string& text) {
+    return boost::json::serialize(boost::json::value(text));
+}
+
+std::string event(const std::string& data) {
+    return "data: " + data + "\n\n";
+}
+
+std::string answerEvent(const std::string& status, const std::string& content) {
+    return event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":")" +
+                 status + R"(","quasi_status":")" + status +
+                 R"(","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE","content":)" +
+                 json(content) + "}]}}}");
+}
+
+bool takesIn(const UIKit::UIView& view) {
+    if (const auto* text = dynamic_cast<const PlainTextNodeView<ResponseMarkdownAdapter>*>(&view))
+        if (text->isTakingIn()) return true;
+    if (const auto* code = dynamic_cast<const MarkdownCodeBlockTextView<ResponseMarkdownAdapter>*>(&view))
+        if (code->isTakingIn()) return true;
+    for (const auto& sub : view.subviews())
+        if (takesIn(*sub)) return true;
+    return false;
+}
+
+ResponseFragmentView* responseViewIn(const UIKit::UIView& view) {
+    for (const auto& sub : view.subviews()) {
+        if (auto* response = dynamic_cast<ResponseFragmentView*>(sub.get())) return response;
+        if (auto* found = responseViewIn(*sub)) return found;
+    }
+    return nullptr;
+}
+
+struct Shape {
+    const char* name;
+    std::string start;  // the answer before the append
+    std::string added;  // the append
+};
+
+Shape paragraph() {
+    std::string added;
+    for (int i = 0; added.size() < 40000; ++i) added += "word" + std::to_string(i % 1000) + " ";
+    return {"a paragraph", "A long paragraph: ", added + "and its end."};
+}
+
+Shape code() {
+    std::string added;
+    for (int i = 0; i < 1200; ++i)
+        added += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    return {"a code block", "The code:\n\n```cpp\n", added + "```\n\nThat is the end."};
+}
+
+class AnswerIntake : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+        Concurrency::MainActor::setManualTime(true);
+    }
+    void TearDown() override {
+        Concurrency::MainActor::setManualTime(false);
+        UIKit::UIScreen::main().reset();
+    }
+
+    struct ShownList {
+        std::unique_ptr<SseReplay::StreamReplay> replay;
+        std::shared_ptr<MessageListViewModel> model;
+        std::shared_ptr<MessageListView> list;
+    };
+    static ShownList showList() {
+        auto replay =
+            std::make_unique<SseReplay::StreamReplay>(SseReplay::LocalRound::make("Write", "s-intake"));
+        auto model = std::make_shared<MessageListViewModel>();
+        model->setCurrentSession(replay->round.session);
+        auto list = MessageListView::make(model);
+        list->setFrame({0, 0, 393, 760});
+        list->layoutIfNeeded();
+        return {std::move(replay), std::move(model), std::move(list)};
+    }
+    // The display's next frame (its links fire), then the list is laid out.
+    static void nextFrame(MessageListView& list) {
+        UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+        list.layoutIfNeeded();
+    }
+    static std::shared_ptr<const UIKit::UIImage> answerPicture(MessageListView& list) {
+        auto* response = responseViewIn(list);
+        if (!response) return nullptr;
+        return Render::Snapshot::ofView(*response, 1);
+    }
+};
+
+}  // namespace
+
+// A frame's share is TextIntake::bytesPerFrame of new text; what a paragraph sets again from the start of
+// its last part comes on top, a few kilobytes at most. Without the share the frame of the append shapes
+// all of its 40 kilobytes.
+TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsShapedAFrameShareAtATime) {
+    const std::size_t perFrame = 3 * TextIntake::bytesPerFrame;
+    for (const Shape& shape : {paragraph(), code()}) {
+        auto shown = showList();
+        shown.replay->feed(answerEvent("WIP", shape.start));
+        shown.list->layoutIfNeeded();
+
+        nextFrame(*shown.list);
+        std::size_t before = UIKit::NSLayoutManager::bytesShaped();
+        shown.replay->feed(
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(shape.added) + "}"));
+        shown.list->layoutIfNeeded();
+        EXPECT_LE(UIKit::NSLayoutManager::bytesShaped() - before, perFrame)
+            << shape.name << ": the append's frame";
+        EXPECT_TRUE(takesIn(*shown.list)) << shape.name;
+
+        int frames = 1;
+        for (; takesIn(*shown.list) && frames < 200; ++frames) {
+            before = UIKit::NSLayoutManager::bytesShaped();
+            nextFrame(*shown.list);
+            EXPECT_LE(UIKit::NSLayoutManager::bytesShaped() - before, perFrame)
+                << shape.name << ", frame " << frames;
+        }
+        EXPECT_FALSE(takesIn(*shown.list)) << shape.name << ": still taking in after " << frames << " frames";
+        EXPECT_GE(static_cast<std::size_t>(frames), shape.added.size() / perFrame) << shape.name;
+        // The end of the answer is what the reader at the bottom sees.
+        EXPECT_LE(shown.list->distanceToBottom(), 1) << shape.name;
+    }
+}
+
+// The answer ends while its views are still taking the append in: they go on doing so frame by frame
+// and, done, draw what an answer given all its text at once draws.
+TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
+    for (const Shape& shape : {paragraph(), code()}) {
+        auto paced = showList();
+        paced.replay->feed(answerEvent("WIP", shape.start));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+        paced.replay->feed(
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(shape.added) + "}"));
+        paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+        paced.replay->finish();
+        paced.list->layoutIfNeeded();
+        EXPECT_TRUE(takesIn(*paced.list)) << shape.name;
+        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        ASSERT_FALSE(takesIn(*paced.list)) << shape.name;
+
+        auto whole = showList();
+        whole.replay->feed(answerEvent("FINISHED", shape.start + shape.added));
+        whole.replay->finish();
+        whole.list->layoutIfNeeded();
+        EXPECT_FALSE(takesIn(*whole.list)) << shape.name;
+
+        const auto a = answerPicture(*paced.list);
+        const auto b = answerPicture(*whole.list);
+        ASSERT_TRUE(a && b) << shape.name;
+        ASSERT_EQ(a->pixelWidth(), b->pixelWidth()) << shape.name;
+        ASSERT_EQ(a->pixelHeight(), b->pixelHeight()) << shape.name;
+        EXPECT_TRUE(a->pixels() == b->pixels()) << shape.name;
+    }
+}
+
+// A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
+// and of the block's last line, keeping the rest of the block's layout, not every line of the block.
+TEST_F(AnswerIntake, ALineAddedToALongCodeBlockPlacesOnlyTheLinesAtItsEnd) {
+    const Shape shape = code();
+    auto shown = showList();
+    shown.replay->feed(answerEvent("WIP", shape.start));
+    shown.list->layoutIfNeeded();
+    nextFrame(*shown.list);
+    const std::string block = shape.added.substr(0, shape.added.find("```"));
+    shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
+    shown.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    ASSERT_FALSE(takesIn(*shown.list));
+
+    for (int i = 0; i < 5; ++i) {
+        nextFrame(*shown.list);
+        const std::size_t before = UIKit::NSLayoutManager::linesPlaced();
+        shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":"int more = 1;\n"})"));
+        shown.list->layoutIfNeeded();
+        const std::size_t placed = UIKit::NSLayoutManager::linesPlaced() - before;
+        EXPECT_GT(placed, 0u) << "append " << i;
+        EXPECT_LT(placed, 50u) << "append " << i << ": lines placed for a block of 1,200";
+    }
+}
+
+}  // namespace AnswerIntakeTests
