@@ -8,6 +8,7 @@
 #include "src/storage/SingleUserKV.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -239,7 +240,8 @@ TEST_F(AccountContextCreation, TheStoredModeAndConfigurationChooseTheFirstInputM
 // status, whose record the next launch restores.
 TEST_F(AccountContextCreation, TheRefreshedRecordRaisesTheBirthdayOnceAndBringsTheMute) {
     using Status = AppModels::User::ChatStatus;
-    const double later = Foundation::Date::now().timeIntervalSince1970() + 3600;
+    // Whole seconds, as served times are: a fraction need not come back bit for bit.
+    const double later = std::floor(Foundation::Date::now().timeIntervalSince1970()) + 3600;
     struct Row {
         std::optional<bool> before, served;
         Status servedChat;
