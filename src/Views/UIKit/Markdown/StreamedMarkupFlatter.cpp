@@ -2,16 +2,6 @@
 
 #include <utility>
 
-namespace {
-
-bool sameReferenceAnswer(const std::optional<DocumentContext::ReferenceDisplay>& a,
-                         const std::optional<DocumentContext::ReferenceDisplay>& b) {
-    if (a.has_value() != b.has_value()) return false;
-    return !a || (a->display == b->display && a->responseId == b->responseId);
-}
-
-}  // namespace
-
 template <MarkdownAdapter Adapter>
 void StreamedMarkupFlatter<Adapter>::reset() {
     firstBlock_.reset();
@@ -23,28 +13,12 @@ void StreamedMarkupFlatter<Adapter>::reset() {
     finalKinds_ = {};
     hadCitationResolver_ = false;
     hadReferenceResolver_ = false;
-    citationAnswers_.clear();
-    referenceAnswers_.clear();
+    answers_.clear();
 }
 
 template <MarkdownAdapter Adapter>
 DocumentContext StreamedMarkupFlatter<Adapter>::recording(const DocumentContext& context) {
-    DocumentContext copy = context;
-    if (context.citationDisplayResolver) {
-        copy.citationDisplayResolver = [this, resolve = context.citationDisplayResolver](std::int64_t n) {
-            auto answer = resolve(n);
-            citationAnswers_.insert_or_assign(n, answer);
-            return answer;
-        };
-    }
-    if (context.referenceDisplayResolver) {
-        copy.referenceDisplayResolver = [this, resolve = context.referenceDisplayResolver](std::int64_t n) {
-            auto answer = resolve(n);
-            referenceAnswers_.insert_or_assign(n, answer);
-            return answer;
-        };
-    }
-    return copy;
+    return answers_.recording(context);
 }
 
 template <MarkdownAdapter Adapter>
@@ -52,11 +26,7 @@ bool StreamedMarkupFlatter<Adapter>::answersHold(const DocumentContext& context)
     if (static_cast<bool>(context.citationDisplayResolver) != hadCitationResolver_ ||
         static_cast<bool>(context.referenceDisplayResolver) != hadReferenceResolver_)
         return false;
-    for (const auto& [n, answer] : citationAnswers_)
-        if (context.citationDisplayResolver(n) != answer) return false;
-    for (const auto& [n, answer] : referenceAnswers_)
-        if (!sameReferenceAnswer(context.referenceDisplayResolver(n), answer)) return false;
-    return true;
+    return answers_.hold(context);
 }
 
 // The identity of the first and the last settled block is enough: the blocks are held here, so a

@@ -14,6 +14,7 @@
 #include "src/Views/UIKit/Markdown/MarkupFlatResult.hpp"
 #include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/ResolverAnswers.hpp"
 
 // Flattens the successive documents of a streamed answer as `MarkupFlatter::flattenWhole` does,
 // while flattening each top-level block the parse has settled only once. Settled blocks are the
@@ -69,8 +70,7 @@ class StreamedMarkupFlatter {
 
     bool hadCitationResolver_ = false;
     bool hadReferenceResolver_ = false;
-    std::map<std::int64_t, std::optional<std::int64_t>> citationAnswers_;
-    std::map<std::int64_t, std::optional<DocumentContext::ReferenceDisplay>> referenceAnswers_;
+    ResolverAnswers answers_;
 };
 
 extern template class StreamedMarkupFlatter<ResponseMarkdownAdapter>;

@@ -109,22 +109,7 @@ void TableNodeViewInnerScroll<Adapter>::themeDidChange() {
 
 template <MarkdownAdapter Adapter>
 DocumentContext TableNodeViewInnerScroll<Adapter>::recording(const DocumentContext& context) {
-    DocumentContext copy = context;
-    if (context.citationDisplayResolver) {
-        copy.citationDisplayResolver = [this, resolve = context.citationDisplayResolver](std::int64_t n) {
-            auto answer = resolve(n);
-            citationAnswers_.insert_or_assign(n, answer);
-            return answer;
-        };
-    }
-    if (context.referenceDisplayResolver) {
-        copy.referenceDisplayResolver = [this, resolve = context.referenceDisplayResolver](std::int64_t n) {
-            auto answer = resolve(n);
-            referenceAnswers_.insert_or_assign(n, answer);
-            return answer;
-        };
-    }
-    return copy;
+    return answers_.recording(context);
 }
 
 template <MarkdownAdapter Adapter>
@@ -138,15 +123,7 @@ bool TableNodeViewInnerScroll<Adapter>::textsHold(const Markup& table, const Doc
         static_cast<bool>(context.citationDisplayResolver) != madeWith_->citations ||
         static_cast<bool>(context.referenceDisplayResolver) != madeWith_->references)
         return false;
-    for (const auto& [n, answer] : citationAnswers_)
-        if (context.citationDisplayResolver(n) != answer) return false;
-    for (const auto& [n, answer] : referenceAnswers_) {
-        const auto now = context.referenceDisplayResolver(n);
-        if (now.has_value() != answer.has_value()) return false;
-        if (now && (!(now->display == answer->display) || now->responseId != answer->responseId))
-            return false;
-    }
-    return true;
+    return answers_.hold(context);
 }
 
 template <MarkdownAdapter Adapter>
@@ -172,8 +149,7 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
                                             source_.rows.empty() ? 0 : source_.rows.size() - 1});
         while (kept < limit && rows[kept]->raw().markup == source_.rows[kept]->raw().markup) ++kept;
     } else {
-        citationAnswers_.clear();
-        referenceAnswers_.clear();
+        answers_.clear();
         madeWith_ = MadeWith{data ? data->columnAlignments : Alignments{},
                              Flatter::bodyAttributes(), CitationMaker::currentInterfaceStyle(),
                              static_cast<bool>(documentContext.citationDisplayResolver),

@@ -12,6 +12,7 @@
 #include "src/Markdown/Markup.hpp"
 #include "src/Markdown/TableColumnAlignment.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/ResolverAnswers.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableCellTexts.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableRowView.hpp"
 #include "src/foundation/Themable.hpp"
@@ -136,8 +137,7 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     // Each cell's size within widthFitSize, per row of texts_.
     std::vector<std::vector<UIKit::CGSize>> cellSizes_;
     std::optional<MadeWith> madeWith_;
-    std::map<std::int64_t, std::optional<std::int64_t>> citationAnswers_;
-    std::map<std::int64_t, std::optional<DocumentContext::ReferenceDisplay>> referenceAnswers_;
+    ResolverAnswers answers_;
     std::vector<UIKit::CGFloat> widths_;
     std::size_t first_ = 0;
     std::shared_ptr<UIKit::UIView> topSpacer_;
