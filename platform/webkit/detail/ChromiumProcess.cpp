@@ -287,6 +287,9 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, commands->read, 3);
     posix_spawn_file_actions_adddup2(&actions, events->write, 4);
+    // Nothing else of the app's goes along: a socket the browser kept would hold open a connection the
+    // app has closed, and its peer would wait on it for an answer that never comes.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 5);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

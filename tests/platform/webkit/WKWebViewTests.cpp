@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -458,6 +461,49 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
     webView_.reset();
     browser.shutdown();
     EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
+}
+
+// A connection the app holds when the browser starts is the app's alone: were the browser to keep a
+// copy, closing it would not end it, and its peer would wait for an answer that never comes.
+TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    const auto real = WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::defaultExecutable);
+    ASSERT_TRUE(real);
+    // The browser closes strays itself once it runs; what it is handed shows before it starts.
+    const auto notes = folder_ / "notes";
+    std::filesystem::create_directories(notes);
+    ::chmod(folder_.c_str(), 0755);
+    ::chmod(notes.c_str(), 0777);
+    const auto program = folder_ / "browser";
+    {
+        std::ofstream out(program);
+        out << "#!/bin/sh\nls -l /proc/$$/fd > '" << (notes / "descriptors").string() << "'\nexec '"
+            << real->string() << "' \"$@\"\n";
+    }
+    ::chmod(program.c_str(), 0755);
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, program.string());
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    // Above the descriptors the browser is given on purpose, as a connection of a running app would be.
+    const int held = ::fcntl(pair[0], F_DUPFD, 20);
+    ASSERT_GE(held, 20);
+    struct stat own {};
+    ASSERT_EQ(::fstat(held, &own), 0);
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
+    ::close(held);
+    ::close(pair[0]);
+    ::close(pair[1]);
+
+    std::ifstream in(notes / "descriptors");
+    const std::string listed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(listed.find("/dev/null"), std::string::npos) << "the browser's descriptors were noted";
+    EXPECT_EQ(listed.find("socket:[" + std::to_string(own.st_ino) + "]"), std::string::npos) << listed;
+    webView_.reset();
+    browser.shutdown();
 }
 
 // The page tabs the browser holds, by asking it.
