@@ -468,7 +468,8 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
 TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
-    const auto real = WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::defaultExecutable);
+    const auto real =
+        WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::defaultExecutable);
     ASSERT_TRUE(real);
     // The browser closes strays itself once it runs; what it is handed shows before it starts.
     const auto notes = folder_ / "notes";
