@@ -3,6 +3,8 @@
 #include "platform/uikit/DesktopURLOpener.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -77,4 +79,23 @@ TEST_F(DesktopOpener, AProgramThatCannotStartIsReported) {
     Foundation::Settings::shared().set(std::string(UIKit::DesktopURLOpener::programSetting),
                                        (folder / "no-such-opener").string());
     EXPECT_FALSE(UIKit::DesktopURLOpener::open("https://example.com/"));
+}
+
+// The opener often starts a browser that outlives the app's connections: a socket of the app it kept
+// would hold open a connection the app has closed, and its peer would wait on it for good.
+TEST_F(DesktopOpener, TheProgramHoldsNoneOfTheAppsDescriptors) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    constexpr int held = 40;  // past what a spawn sets up
+    ASSERT_EQ(::dup2(socket, held), held);
+    ::close(socket);
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nif [ -e /proc/$$/fd/" << held << " ]; then r=held; else r=none; fi\nprintf '%s' \"$r\" > \""
+            << (folder / "argument.part").string() << "\"\nmv \"" << (folder / "argument.part").string() << "\" \""
+            << (folder / "argument").string() << "\"\n";
+    }
+    EXPECT_TRUE(UIKit::DesktopURLOpener::open("https://example.com/"));
+    EXPECT_EQ(argument(), "none");
+    ::close(held);
 }
