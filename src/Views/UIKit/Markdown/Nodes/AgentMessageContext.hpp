@@ -30,9 +30,6 @@ class AgentMessageContext {
     std::function<void(const std::string&, std::int64_t, std::int64_t)> openReferenceAction;
     // A link in the text; only the schemes MarkdownLinkPolicy lets through reach it.
     std::function<void(const Foundation::URL&)> openMarkdownLinkAction;
-    // A node view showed more of what it was last loaded with, by itself (a long table made over
-    // frames): the message's row is measured again.
-    std::function<void()> onContentCatchUp;
     // Read when text and code views are made.
     bool isSelectable = false;
 };

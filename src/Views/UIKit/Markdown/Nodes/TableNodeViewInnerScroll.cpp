@@ -1,4 +1,5 @@
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeViewInnerScroll.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -232,10 +233,7 @@ template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::catchUp() {
     if (passedAt_ == CADisplayLink::lastFrameTime()) return;  // a load made this frame's rows
     admitRows(cellsMadePerPass);
-    ViewFlexLayout::markDirty(*this);
-    // Measuring the row again may let this view go: nothing of it is read after the call.
-    const auto notify = context_ ? context_->onContentCatchUp : nullptr;
-    if (notify) notify();
+    TextIntake::grew(*this);
 }
 
 template <MarkdownAdapter Adapter>

@@ -115,14 +115,6 @@ std::shared_ptr<AgentMessageContext> AgentMessageView::makeContext() {
         const auto message = view ? view->currentMessage() : nullptr;
         if (d && message) d->setMermaidShowsCode(message, id, showsCode);
     };
-    context->onContentCatchUp = [self] {
-        const auto view = self->lock();
-        const auto d = view ? view->delegate() : nullptr;
-        const auto message = view ? view->currentMessage() : nullptr;
-        const auto model = d ? d->listViewModel() : nullptr;
-        if (model && message)
-            model->updateMessage(message, {AppModels::MessageUpdateType::content}, std::nullopt);
-    };
     context->openCitationAction = [self](std::int64_t index, const Foundation::URL&) {
         if (auto view = self->lock()) view->openCitationNumber(index);
     };
