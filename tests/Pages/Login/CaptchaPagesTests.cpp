@@ -182,7 +182,18 @@ class CaptchaPages : public ProviderFixture {
         w->sendTouch(1, UIKit::UITouchPhase::ended, to, touchTime + 0.15);
         touchTime += 1;
     }
-    void tapCheckbox() { tapInWindow(*captchaWindow(), page(), centreOf("check"), touchTime); }
+    // A person taps the box once the challenge shows: until the app hears that it opened, the page is
+    // behind the loading card and a tap there lands on the mask, which closes the challenge.
+    void tapCheckbox() {
+        const auto centre = centreOf("check");
+        ASSERT_TRUE(waitFor([&] {
+            auto* w = captchaWindow();
+            if (!w) return false;
+            const auto hit = w->hitTest(page().convertPointTo(centre, w), nullptr);
+            return hit && hit->isDescendant(page());
+        })) << "the box never took taps";
+        tapInWindow(*captchaWindow(), page(), centre, touchTime);
+    }
     std::shared_ptr<VTButton> googleButton(const std::shared_ptr<LoginViewController>& login) {
         for (const auto& b : login->loginButtons())
             if (b->accessibilityLabel == Foundation::localizedString("googleLoginButton")) return b;
