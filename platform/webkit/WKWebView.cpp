@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
@@ -108,6 +109,36 @@ bool isInside(const std::filesystem::path& file, const std::filesystem::path& ro
     auto rootText = root.string();
     if (!rootText.empty() && rootText.back() != '/') rootText.push_back('/');
     return f.string().rfind(rootText, 0) == 0;
+}
+
+// A page file as the browser would type one of its own, by its extension.
+std::string_view contentTypeOf(const std::filesystem::path& file) {
+    static const std::map<std::string, std::string_view, std::less<>> types{
+        {".css", "text/css"},         {".gif", "image/gif"},       {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},                     {".jpeg", "image/jpeg"},
+        {".jpg", "image/jpeg"},       {".js", "text/javascript"}, {".json", "application/json"},
+        {".mjs", "text/javascript"},  {".png", "image/png"},       {".svg", "image/svg+xml"},
+        {".ttf", "font/ttf"},         {".txt", "text/plain"},      {".wasm", "application/wasm"},
+        {".webp", "image/webp"},      {".woff", "font/woff"},      {".woff2", "font/woff2"},
+    };
+    auto extension = file.extension().string();
+    for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto found = types.find(extension);
+    return found == types.end() ? std::string_view("application/octet-stream") : found->second;
+}
+
+// A page's files are never more than a few megabytes; past this the file is refused, not read.
+constexpr std::uintmax_t pageFileLimit = 64u << 20;
+
+// The file's bytes as the browser takes a response body, or nothing when it cannot be read.
+std::optional<std::string> pageFileBody(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || !std::filesystem::is_regular_file(file, error) || size > pageFileLimit) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    return Foundation::Data(bytes.data(), bytes.size()).base64EncodedString();
 }
 
 }  // namespace
@@ -602,13 +633,44 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             return;
         }
         if (mayLoad(requestURL)) {
-            fireAndForget("Fetch.continueRequest", std::move(reply), sessionId);
+            handOverFile(std::move(reply), normalised(Foundation::URL::fromString(requestURL)->filePath()));
             return;
         }
         Foundation::log(Foundation::LogLevel::warning,
                         "web view: refused a request outside the page's folder");
         reply["errorReason"] = "BlockedByClient";
         fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
+    }
+
+    // The browser may run as a user who cannot read the app's files (the app, as root, hands it to an
+    // unprivileged user): the app reads each file the page may load and hands the bytes over, off the
+    // main thread, since the diagram library alone is megabytes.
+    void handOverFile(json::object reply, std::filesystem::path file) {
+        std::weak_ptr<State> weak = weak_from_this();
+        auto body = [weak, reply = std::move(reply), file = std::move(file),
+                     session = sessionId]() mutable -> Concurrency::Task<void> {
+            auto bytes = pageFileBody(file);
+            auto type = std::string(contentTypeOf(file));
+            Concurrency::MainActor::post([weak, reply = std::move(reply), bytes = std::move(bytes),
+                                          type = std::move(type), session]() mutable {
+                const auto self = weak.lock();
+                if (!self || self->sessionId != session) return;
+                if (!bytes) {
+                    Foundation::log(Foundation::LogLevel::warning, "web view: a page file could not be read");
+                    reply["errorReason"] = "Failed";
+                    self->fireAndForget("Fetch.failRequest", std::move(reply), session);
+                    return;
+                }
+                reply["responseCode"] = 200;
+                json::array headers;
+                headers.push_back(json::object{{"name", "Content-Type"}, {"value", type}});
+                reply["responseHeaders"] = std::move(headers);
+                reply["body"] = std::move(*bytes);
+                self->fireAndForget("Fetch.fulfillRequest", std::move(reply), session);
+            });
+            co_return;
+        };
+        (void)Concurrency::spawnDetached(std::move(body));
     }
 
     void onBindingCalled(const json::object& params) {

@@ -190,6 +190,38 @@ TEST_F(WKWebViewTest, PagesPostMessagesToTheirHandlersAndReachOnlyTheirOwnFolder
     EXPECT_EQ(body.at("n").to_number<double>(), 1.0);
 }
 
+// The browser may run as another user than the app (an unprivileged one when the app runs as root):
+// a page whose folder only the app's user can read still loads, with its script, style and picture, and a
+// file it names that is missing fails as that one load.
+TEST_F(WKWebViewTest, APageInAFolderOnlyTheAppsUserCanReadLoadsWithItsFiles) {
+    write("page/index.html", R"(<!doctype html><head><link rel="stylesheet" href="look.css"></head>
+      <body><div id="box"></div><script src="run.js"></script></body>)");
+    write("page/look.css", "#box { width: 37px; }");
+    write("page/run.js", R"(
+      const load = (make) => new Promise(resolve => make(() => resolve('loaded'), () => resolve('failed')));
+      (async () => {
+        const picture = await load((ok, bad) => { const i = new Image(); i.onload = ok; i.onerror = bad;
+                                                  i.src = 'dot.svg'; });
+        const missing = await load((ok, bad) => { const s = document.createElement('script'); s.onload = ok;
+                                                  s.onerror = bad; s.src = 'gone.js'; document.head.append(s); });
+        const width = document.getElementById('box').getBoundingClientRect().width;
+        window.webkit.messageHandlers.probe.postMessage({ picture, missing, width });
+      })();)");
+    write("page/dot.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'/>");
+    using std::filesystem::perms;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "page"))
+        std::filesystem::permissions(entry.path(), perms::owner_read | perms::owner_write);
+    std::filesystem::permissions(folder_ / "page", perms::owner_all);
+    webView_ = makeWebView();
+    load(*webView_);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); }))
+        << "the page's script never ran";
+    const auto& body = delegate_->messages.front().body.value().as_object();
+    EXPECT_EQ(body.at("picture").as_string(), "loaded");
+    EXPECT_EQ(body.at("missing").as_string(), "failed");
+    EXPECT_EQ(body.at("width").to_number<double>(), 37.0) << "the style sheet applies";
+}
+
 TEST_F(WKWebViewTest, SnapshotsShowThePageAtTheScreensScale) {
     write("page/index.html",
           "<!doctype html><html><body style='margin:0'>"
