@@ -503,12 +503,17 @@ TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     const auto real =
         WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::defaultExecutable);
     ASSERT_TRUE(real);
-    // The browser closes strays itself once it runs; what it is handed shows before it starts.
-    const auto notes = folder_ / "notes";
+    // The browser closes strays itself once it runs; what it is handed shows before it starts. The
+    // wrapper lives where the browser's user (an unprivileged one when the tests run as root) reaches
+    // it, which the build folder need not be.
+    std::string made = (std::filesystem::temp_directory_path() / "vantorel-wrapper-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(made.data()));
+    const std::filesystem::path wrapperFolder = made;
+    const auto notes = wrapperFolder / "notes";
     std::filesystem::create_directories(notes);
-    ::chmod(folder_.c_str(), 0755);
+    ::chmod(wrapperFolder.c_str(), 0755);
     ::chmod(notes.c_str(), 0777);
-    const auto program = folder_ / "browser";
+    const auto program = wrapperFolder / "browser";
     {
         std::ofstream out(program);
         out << "#!/bin/sh\nls -l /proc/$$/fd > '" << (notes / "descriptors").string() << "'\nexec '"
@@ -537,6 +542,7 @@ TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     EXPECT_EQ(listed.find("socket:[" + std::to_string(own.st_ino) + "]"), std::string::npos) << listed;
     webView_.reset();
     browser.shutdown();
+    std::filesystem::remove_all(wrapperFolder);
 }
 
 // The page tabs the browser holds, by asking it.
