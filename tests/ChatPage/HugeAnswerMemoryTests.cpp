@@ -138,8 +138,14 @@ TEST_F(HugeAnswerMemory, ScrollingThroughALongTableShowsEveryRowItPasses) {
     auto& inner = tables.front()->inner();
     ASSERT_EQ(inner.rowCount(), static_cast<std::size_t>(rows + 1));
     auto& messages = list();
-    messages.setContentOffset({0, -messages.adjustedContentInset().top});
-    window->layoutIfNeeded();
+    // Back to the top with the wheel, as a reader goes: a list still following the answer's end would
+    // take an offset set by hand back to the bottom at its next layout.
+    for (int turns = 0; turns < 400 && messages.contentOffset().y > -messages.adjustedContentInset().top + 0.5;
+         ++turns) {
+        messages.scrollByWheel(0, -messages.bounds().height());
+        window->layoutIfNeeded();
+    }
+    ASSERT_LE(messages.contentOffset().y, -messages.adjustedContentInset().top + 0.5);
     const auto listFrame = messages.convertRectTo(messages.bounds(), nullptr);
     const UIKit::CGFloat shownTop = listFrame.minY() + messages.adjustedContentInset().top;
     const UIKit::CGFloat shownBottom = listFrame.maxY() - messages.adjustedContentInset().bottom;
