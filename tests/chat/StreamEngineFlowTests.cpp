@@ -355,6 +355,8 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
         const auto session = sendNew("base");
         ASSERT_TRUE(session);
+        // The ended stream's own posted state change lands before this row sets the state it needs.
+        Concurrency::MainActor::drain();
         const auto answer = lastAnswer(*session);
         const auto target = session->messageStore.at(answer->parentId);
         auto local = Sse::makeUserMessage(*session, UserPrompt{"edited", std::nullopt, {}}, target->parentId,
