@@ -10,8 +10,10 @@
 namespace Render::detail {
 
 namespace {
-// The frontmost window with a view under the point.
+// The frontmost window with a view under the point. The on-screen keyboard lies over every window:
+// a touch or a wheel turn on it reaches none of them.
 UIKit::UIWindow* windowAt(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint p) {
+    if (UIKit::UIKeyboard::isVisible() && UIKit::UIKeyboard::frame().contains(p)) return nullptr;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         auto* w = *it;
         if (w->isHidden() || !w->isUserInteractionEnabled()) continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
@@ -48,6 +49,10 @@ std::vector<PresentedLayout::Under> currentlyUnder(const std::vector<UIKit::UIWi
     return out;
 }
 
+bool keyboardNowOver(CGPoint point) {
+    return UIKit::UIKeyboard::isVisible() && UIKit::UIKeyboard::frame().contains(point);
+}
+
 bool samePlace(CGPoint a, CGPoint b) {
     constexpr double tolerance = 0.5;  // points
     return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
@@ -57,6 +62,8 @@ bool samePlace(CGPoint a, CGPoint b) {
 void PresentedLayout::record(const std::vector<UIKit::UIWindow*>& windows) {
     entries_.clear();
     recorded_ = true;
+    keyboard_.reset();
+    if (UIKit::UIKeyboard::isVisible()) keyboard_ = UIKit::UIKeyboard::frame();
     for (auto* window : windows) {
         // The window's own bounds limit what any point can reach in it.
         add(*window, CGAffineTransform::identity(), window->bounds());
@@ -76,6 +83,10 @@ void PresentedLayout::add(const UIView& view, const CGAffineTransform& fromScree
 
 bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CGPoint point) const {
     if (!recorded_) return true;
+    // A touch aimed at the keyboard stays on it, and one aimed at the views does not land on it.
+    const bool onKeyboard = keyboard_ && keyboard_->contains(point);
+    if (onKeyboard != keyboardNowOver(point)) return false;
+    if (onKeyboard) return true;
     // The touch goes to the front-most view under the point: only it and the views that hold it
     // decide where it goes. A view behind it (a list scrolling under the field in front of it) may
     // have moved.
@@ -112,6 +123,7 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
 
 bool PresentedLayout::showedUnder(const UIView& view, CGPoint point) const {
     if (!recorded_) return true;
+    if (keyboard_ && keyboard_->contains(point)) return false;
     for (std::size_t i = 0; i < entries_.size();) {
         const auto& entry = entries_[i];
         if (!entry.bounds.contains(entry.fromScreen.apply(point))) {

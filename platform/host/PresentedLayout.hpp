@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/CGAffineTransform.hpp"
@@ -16,7 +17,8 @@ namespace Render::detail {
 // What a drawn frame showed of the views a touch can reach: each one with where it was. Kept so that
 // a touch that waited while the screen was busy goes only to a layout that is still as the person
 // saw it: the same views under its point, with the point at the same place in each. Views are only
-// compared by address, never used. Main thread only.
+// compared by address, never used. The on-screen keyboard counts as what the frame showed where it
+// lay. Main thread only.
 class PresentedLayout {
   public:
     // Takes the layout of the visible windows (back to front) as they are now: right after a frame
@@ -46,6 +48,8 @@ class PresentedLayout {
     void add(const UIKit::UIView& view, const UIKit::CGAffineTransform& fromScreen,
              const UIKit::CGRect& screen);
     std::vector<Entry> entries_;
+    // Where the on-screen keyboard lay over the views, while it was up.
+    std::optional<UIKit::CGRect> keyboard_;
     bool recorded_ = false;
 };
 

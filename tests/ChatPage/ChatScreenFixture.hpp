@@ -96,6 +96,11 @@ class ChatScreenFixture : public AccountFixture {
     }
 
     void TearDown() override {
+        // A test may end while its answer still streams. The account goes here without the sign-out
+        // that stops its streams, so they are stopped as a sign-out would: left running, one would
+        // reach the next test's service with its old token, be refused and sign that account out.
+        if (context) context->stopAllStreams();
+        Concurrency::MainActor::drain();
         Photos::FileChooserViewController::setScript({});
         UIKit::UIKeyboard::reset();
         navigation.reset();

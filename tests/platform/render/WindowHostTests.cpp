@@ -574,4 +574,46 @@ TEST_F(TapTest, AQuickClickWhoseLiftComesAFrameLateIsNoLongPress) {
     EXPECT_EQ(taps, 1);
 }
 
+// The on-screen keyboard lies over the views: a click on it reaches none of them and leaves the
+// field it types into focused, a wheel turn on it scrolls nothing behind it, and a click aimed at it
+// that comes after it fell does not land on what came out under it.
+TEST_F(TapTest, TheOnScreenKeyboardTakesTheClicksAndTurnsMadeOnIt) {
+    auto behind = UIScrollView::make({0, 560, 393, 292});
+    behind->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    behind->setContentSize({393, 4000});
+    window.addSubview(behind);
+    auto under = UIButton::make();
+    under->setFrame({40, 700, 120, 44});
+    int underTaps = 0;
+    under->addAction([&](UIControl&) { ++underTaps; }, UIControlEvents::touchUpInside);
+    window.addSubview(under);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    settle();
+    ASSERT_TRUE(UIKeyboard::isVisible());
+    ASSERT_TRUE(UIKeyboard::frame().contains({100, 650}) && UIKeyboard::frame().contains({100, 722}));
+
+    pushClick(100, 722);
+    settle();
+    EXPECT_EQ(underTaps, 0) << "the click went through the keyboard";
+    EXPECT_TRUE(field->isEditing());
+    pushMouse(SDL_MOUSEMOTION, 100, 650);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -3;
+    wheel.wheel.preciseY = -3;
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1) << SDL_GetError();
+    settle();
+    EXPECT_EQ(behind->contentOffset().y, 0) << "the turn scrolled the view behind the keyboard";
+
+    Concurrency::MainActor::post([&] {
+        pushClick(100, 722);
+        field->resignFirstResponder();
+    });
+    settle();
+    EXPECT_EQ(underTaps, 0) << "the click was aimed at the keyboard, not at the button it uncovered";
+    pushClick(100, 722);
+    settle();
+    EXPECT_EQ(underTaps, 1) << "with the keyboard down the button takes clicks";
+}
+
 }  // namespace WindowHostTests
