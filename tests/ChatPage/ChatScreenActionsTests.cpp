@@ -577,6 +577,10 @@ TEST_F(ChatScreenActions, BackToBottomFollowsTheScrollAndStepsAsideWhileEditing)
     useLongAnswer();
     showScreen();
     ASSERT_TRUE(sendAndWait("long answer please"));
+    // The list at rest, whatever few frames a loaded machine ran in the wall time: a finger put on
+    // a list still scrolling to the answer's end would stop it short.
+    const auto atRest = [&] { return !list().isDecelerating() && !list().isScrollAnimating(); };
+    ASSERT_TRUE(runFrames(atRest));
     auto& button = *page().backToBottomButton();
     EXPECT_EQ(button.alpha(), 0);
     EXPECT_FALSE(tap(button)) << "a hidden button takes no touch";
@@ -594,6 +598,7 @@ TEST_F(ChatScreenActions, BackToBottomFollowsTheScrollAndStepsAsideWhileEditing)
     window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x, start.y + 600}, touchTime);
     window->sendTouch(1, UIKit::UITouchPhase::ended, {start.x, start.y + 600}, touchTime);
     touchTime += 1;
+    ASSERT_TRUE(runFrames(atRest));
     settle();
     ASSERT_GT(distanceToBottom(), 80);
     ASSERT_TRUE(button.isVisible());
@@ -606,7 +611,8 @@ TEST_F(ChatScreenActions, BackToBottomFollowsTheScrollAndStepsAsideWhileEditing)
 
     const auto row = promptRow(shown(MessageRole::user));
     ASSERT_TRUE(row) << "the prompt scrolled out of sight";
-    ASSERT_TRUE(tap(row->bubbleView()));
+    ASSERT_TRUE(tap(row->bubbleView())) << "the bubble is covered; the list is " << distanceToBottom()
+                                        << " pt above its bottom";
     settle();
     ASSERT_TRUE(current()->editingInfo.wrappedValue()) << "the bubble did not start editing";
     EXPECT_FALSE(button.isVisible());
