@@ -52,7 +52,7 @@ TEST_F(ChatPageScrolling, AReaderAtTheBottomKeepsFollowingWhenTheKeyboardComesUp
         "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
         "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
     // Small appends close together, so that some land while the list scrolls to its end.
-    constexpr int kAppends = 300;
+    constexpr int kAppends = 400;
     for (int i = 0; i < kAppends; ++i) {
         const std::string text =
             "Step " + std::to_string(i) + " of the plan, told in a line of its own.\\n\\n";
