@@ -247,6 +247,21 @@ TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
     EXPECT_EQ(list->contentOffset().y, held) << "5 points up, the reader is not pulled back";
 }
 
+// A reader at the bottom who has not scrolled follows the answer's next content though an update that
+// does not follow (a diagram's display) made the answer taller meanwhile.
+TEST_F(Fixture, AReaderAtTheBottomFollowsTheNextContentThoughADiagramUpdateGrewTheAnswer) {
+    conversation(8, std::string(600, 'x'));
+    show();
+    ASSERT_LE(list->distanceToBottom(), 1);
+    auto& last = session->messageStore.at(16)->fragments[0].response()->content;
+    last += std::string(600, 'm');
+    commitUpdate(16, MessageUpdateType::mermaid);
+    ASSERT_GT(list->distanceToBottom(), 4) << "the diagram's update moved the end under the reader";
+    last += std::string(600, 'y');
+    commitUpdate(16, MessageUpdateType::content);
+    EXPECT_LE(list->distanceToBottom(), 1) << "the reader who did not scroll follows the answer";
+}
+
 // The end of an answer and a new prompt both rebuild the rows; the rows' heights are measured
 // again and the list ends at its true bottom, not where the estimates put it.
 TEST_F(Fixture, APathReloadThatScrollsEndsAtTheBottom) {

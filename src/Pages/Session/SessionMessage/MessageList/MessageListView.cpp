@@ -252,8 +252,9 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
             if (hook->onMessageCountChange) hook->onMessageCountChange(count);
     }
     bool animate = false, scroll = false, animateBackToBottomButton = true;
-    // The reader follows the answer only from the very bottom, measured before the apply.
-    const bool atBottom = distanceToBottom() <= 4 && !isContextMenuShowing;
+    // The reader follows the answer from the very bottom, measured before the apply, or from where
+    // the list last came to rest at its end, whatever grew or shrank under the reader since.
+    const bool atBottom = (followsEnd_ || distanceToBottom() <= 4) && !isContextMenuShowing;
     const auto findItem = [&snapshot](AppModels::MessageId id) -> std::optional<Item> {
         for (const auto& item : snapshot.itemIdentifiersInSection(Section::message))
             if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value);
@@ -339,7 +340,7 @@ void MessageListView::transactionDidApply(const std::shared_ptr<SessionTransacti
     lockOffset_ = false;
     if (transaction->_onCompletion) transaction->_onCompletion();
     isBackToBottomButtonAnimated_ = animateBackToBottomButton;
-    scrollViewDidScroll(*this);
+    showScrollPosition();
     isBackToBottomButtonAnimated_ = true;
     isAdjustingOffsetForSticky_ = true;
     const UIKit::CGFloat y = targetOffset ? static_cast<UIKit::CGFloat>(*targetOffset) : contentOffset().y;
@@ -352,7 +353,7 @@ void MessageListView::transactionDidApply(const std::shared_ptr<SessionTransacti
 
 void MessageListView::cellDidInvalidateSize(const UIKit::UITableViewCell& cell) {
     // Near enough that the back-to-bottom button is not shown: the end of the answer in view.
-    if (distanceToBottom() <= 80 && !isContextMenuShowing) followsResize_ = true;
+    if ((followsEnd_ || distanceToBottom() <= 80) && !isContextMenuShowing) followsResize_ = true;
     TouchIntentionAwareTableView::cellDidInvalidateSize(cell);
 }
 
@@ -371,8 +372,10 @@ void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason)
     const int n = snapshot.numberOfItemsInSection(Section::message);
     if (n == 0) return;
     const UIKit::IndexPath target{*section, n - 1};
+    followsEnd_ = true;
     if (reason != ScrollToBottomReason::backToBottomButton || !animated ||
         !viewModel_->hasStoppableStream.wrappedValue()) {
+        scrollingToEnd_ = animated;
         scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, animated);
         return;
     }
@@ -388,8 +391,11 @@ void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason)
     };
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
     Concurrency::MainActor::postAfter(std::chrono::milliseconds(17), [weak, target] {
-        if (auto list = weak.lock())
+        if (auto list = weak.lock()) {
+            list->followsEnd_ = true;
+            list->scrollingToEnd_ = true;
             list->scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, true);
+        }
     });
     // A scroll that ends without its animation's end (no distance, the reader takes over) must not
     // leave the output paused.
@@ -412,6 +418,17 @@ void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) {
 }
 
 void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
+    if (isAdjustingOffsetForSticky_) return;
+    if (!isScrollAnimating()) scrollingToEnd_ = false;
+    if (!scrollingToEnd_) {
+        followsEnd_ = distanceToBottom() <= 4;
+        // A row's growth told before the reader scrolled away no longer pulls the reader back.
+        if (distanceToBottom() > 80) followsResize_ = false;
+    }
+    showScrollPosition();
+}
+
+void MessageListView::showScrollPosition() {
     if (isAdjustingOffsetForSticky_) return;
     // The notice shows only when the list is pulled down past its top inset: at rest or scrolled up it
     // cannot, whatever its height, and measuring it costs the first frame a text layout.

@@ -238,6 +238,8 @@ class MessageListView : public TouchIntentionAwareTableView,
     void transactionDidApply(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction,
                              bool animateBackToBottomButton, std::optional<double> targetOffset);
     void resumePausedStream();
+    // The notice's and the back-to-bottom button's state for where the list now is.
+    void showScrollPosition();
     void resetContextMenuState();
     std::shared_ptr<UIKit::UITargetedPreview> contextMenuPreview();
     std::string currentSessionId() const;
@@ -253,6 +255,12 @@ class MessageListView : public TouchIntentionAwareTableView,
     bool isBackToBottomButtonAnimated_ = true;
     bool lockOffset_ = false;
     bool followsResize_ = false;
+    // Whether the reader follows the end of the list: set by where the list was last scrolled to,
+    // and kept while rows or insets move the end under a reader who did not scroll.
+    bool followsEnd_ = true;
+    // The list's own animated scroll to its end is under way: its frames short of the end do not
+    // stop the reader following.
+    bool scrollingToEnd_ = false;
     const std::shared_ptr<ExitEditContext> exitEditContext_ = std::make_shared<ExitEditContext>();
     // A recogniser holds its delegate weakly.
     std::shared_ptr<UIKit::UIGestureRecognizerDelegate> tapDelegate_;
