@@ -113,18 +113,19 @@ bool isInside(const std::filesystem::path& file, const std::filesystem::path& ro
 
 // A page file as the browser would type one of its own, by its extension.
 std::string_view contentTypeOf(const std::filesystem::path& file) {
-    static const std::map<std::string, std::string_view, std::less<>> types{
-        {".css", "text/css"},         {".gif", "image/gif"},       {".htm", "text/html; charset=utf-8"},
-        {".html", "text/html; charset=utf-8"},                     {".jpeg", "image/jpeg"},
-        {".jpg", "image/jpeg"},       {".js", "text/javascript"}, {".json", "application/json"},
-        {".mjs", "text/javascript"},  {".png", "image/png"},       {".svg", "image/svg+xml"},
-        {".ttf", "font/ttf"},         {".txt", "text/plain"},      {".wasm", "application/wasm"},
-        {".webp", "image/webp"},      {".woff", "font/woff"},      {".woff2", "font/woff2"},
+    static constexpr std::pair<std::string_view, std::string_view> types[] = {
+        {".css", "text/css"},          {".gif", "image/gif"},         {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},                        {".jpeg", "image/jpeg"},
+        {".jpg", "image/jpeg"},        {".js", "text/javascript"},    {".json", "application/json"},
+        {".mjs", "text/javascript"},   {".png", "image/png"},         {".svg", "image/svg+xml"},
+        {".ttf", "font/ttf"},          {".txt", "text/plain"},        {".wasm", "application/wasm"},
+        {".webp", "image/webp"},       {".woff", "font/woff"},        {".woff2", "font/woff2"},
     };
     auto extension = file.extension().string();
     for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const auto found = types.find(extension);
-    return found == types.end() ? std::string_view("application/octet-stream") : found->second;
+    for (const auto& [name, type] : types)
+        if (name == extension) return type;
+    return "application/octet-stream";
 }
 
 // A page's files are never more than a few megabytes; past this the file is refused, not read.
@@ -643,34 +644,23 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     }
 
     // The browser may run as a user who cannot read the app's files (the app, as root, hands it to an
-    // unprivileged user): the app reads each file the page may load and hands the bytes over, off the
-    // main thread, since the diagram library alone is megabytes.
-    void handOverFile(json::object reply, std::filesystem::path file) {
-        std::weak_ptr<State> weak = weak_from_this();
-        auto body = [weak, reply = std::move(reply), file = std::move(file),
-                     session = sessionId]() mutable -> Concurrency::Task<void> {
-            auto bytes = pageFileBody(file);
-            auto type = std::string(contentTypeOf(file));
-            Concurrency::MainActor::post([weak, reply = std::move(reply), bytes = std::move(bytes),
-                                          type = std::move(type), session]() mutable {
-                const auto self = weak.lock();
-                if (!self || self->sessionId != session) return;
-                if (!bytes) {
-                    Foundation::log(Foundation::LogLevel::warning, "web view: a page file could not be read");
-                    reply["errorReason"] = "Failed";
-                    self->fireAndForget("Fetch.failRequest", std::move(reply), session);
-                    return;
-                }
-                reply["responseCode"] = 200;
-                json::array headers;
-                headers.push_back(json::object{{"name", "Content-Type"}, {"value", type}});
-                reply["responseHeaders"] = std::move(headers);
-                reply["body"] = std::move(*bytes);
-                self->fireAndForget("Fetch.fulfillRequest", std::move(reply), session);
-            });
-            co_return;
-        };
-        (void)Concurrency::spawnDetached(std::move(body));
+    // unprivileged user): the app reads each file the page may load and hands the bytes over. On the
+    // main thread: a page's files are read once per load, and work left on a pool thread could outlive
+    // the main thread's queue at exit.
+    void handOverFile(json::object reply, const std::filesystem::path& file) {
+        auto bytes = pageFileBody(file);
+        if (!bytes) {
+            Foundation::log(Foundation::LogLevel::warning, "web view: a page file could not be read");
+            reply["errorReason"] = "Failed";
+            fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
+            return;
+        }
+        reply["responseCode"] = 200;
+        json::array headers;
+        headers.push_back(json::object{{"name", "Content-Type"}, {"value", contentTypeOf(file)}});
+        reply["responseHeaders"] = std::move(headers);
+        reply["body"] = std::move(*bytes);
+        fireAndForget("Fetch.fulfillRequest", std::move(reply), sessionId);
     }
 
     void onBindingCalled(const json::object& params) {
