@@ -398,7 +398,12 @@ void LayoutEngine::noteSettled(std::uint64_t since) {
     for (auto* v : lastViews_) {
         // A scroll view's offset counts only where a constraint was read against it.
         const CGRect b = v->bounds();
-        const bool origin = lastOrigins_.count(v) > 0;
+        bool origin = lastOrigins_.count(v) > 0;
+        // A guide's place is read from the bounds origin too.
+        for (const auto& g : v->layoutGuides())
+            if (g->kind() != UILayoutGuide::Kind::plain && g->kind() != UILayoutGuide::Kind::scrollContent &&
+                lastGuides_.count(g.get()))
+                origin = true;
         // Only a view that keeps the frame it was given has its frame read.
         const CGRect f = v->translatesAutoresizingMaskIntoConstraints() ? v->frame() : CGRect{};
         seen_.push_back({v, f, origin ? b : CGRect{}, origin, guideInsets(*v)});
@@ -406,6 +411,16 @@ void LayoutEngine::noteSettled(std::uint64_t since) {
     settledAt_ = since;
 }
 
+
+void LayoutEngine::placeMovedViews() {
+    for (const auto& s : seen_) {
+        UIView& v = *s.view;
+        if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame() || v.frame() == *v.solvedFrame())
+            continue;
+        if (auto* p = v.superviewPointer()) p->setNeedsLayout();
+        else v.setFrame(*v.solvedFrame());
+    }
+}
 
 bool LayoutEngine::settled() const {
     if (settledAt_ != gInputGeneration) return false;

@@ -57,6 +57,8 @@ public:
     // Whether nothing the last pass read has changed since: no noted input, and the same fixed
     // frames, bounds origins and guide insets of the views it solved.
     bool settled() const;
+    // A settled pass's views moved by hand since are laid out again at their solved frames.
+    void placeMovedViews();
     // Keeps what the last pass read, when no input was noted since `since` (taken when it began).
     void noteSettled(std::uint64_t since);
 

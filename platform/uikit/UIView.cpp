@@ -452,6 +452,7 @@ void UIView::layoutIfNeeded() {
     // Nothing the last pass read has changed: its frames still hold.
     if (root->engine_) root->updateConstraintsIfNeeded();
     if (root->engine_ && root->engine_->settled()) {
+        root->engine_->placeMovedViews();
         root->inLayoutPass_ = true;
         root->layoutSubtree();
         root->inLayoutPass_ = false;
