@@ -449,15 +449,18 @@ void UIView::layoutIfNeeded() {
         layoutSubtree();
         return;
     }
-    // Nothing the last pass read has changed: its frames still hold.
+    // Nothing the last pass read has changed: its frames still hold, unless laying the views out
+    // changes what it reads (a stack view whose arranged views were hidden).
     if (root->engine_) root->updateConstraintsIfNeeded();
     if (root->engine_ && root->engine_->settled()) {
         root->engine_->placeMovedViews();
         root->inLayoutPass_ = true;
         root->layoutSubtree();
         root->inLayoutPass_ = false;
-        if (root != this) layoutSubtree();
-        return;
+        if (root->engine_->settled()) {
+            if (root != this) layoutSubtree();
+            return;
+        }
     }
     root->inLayoutPass_ = true;
     if (!root->engine_) root->engine_ = std::make_unique<LayoutEngine>(*root);
