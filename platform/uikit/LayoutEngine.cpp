@@ -411,7 +411,6 @@ void LayoutEngine::noteSettled(std::uint64_t since) {
     settledAt_ = since;
 }
 
-
 void LayoutEngine::placeMovedViews() {
     for (const auto& s : seen_) {
         UIView& v = *s.view;
@@ -433,6 +432,7 @@ bool LayoutEngine::settled() const {
     }
     return true;
 }
+
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
 int LayoutEngine::generation() { return gConstraintGeneration; }
 
