@@ -414,8 +414,8 @@ void LayoutEngine::noteSettled(std::uint64_t since) {
 void LayoutEngine::placeMovedViews() {
     for (const auto& s : seen_) {
         UIView& v = *s.view;
-        if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame() || v.frame() == *v.solvedFrame())
-            continue;
+        if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame()) continue;
+        if (v.frame() == *v.solvedFrame()) continue;
         if (auto* p = v.superviewPointer()) p->setNeedsLayout();
         else v.setFrame(*v.solvedFrame());
     }

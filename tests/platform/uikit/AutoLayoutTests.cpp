@@ -483,8 +483,8 @@ TEST(AutoLayout, APassSolvesAgainOnlyWhenWhatItReadChanged) {
     panel->setLayoutMargins({});
     root->layoutIfNeeded();
     const auto origins = [&] {
-        return std::vector<CGPoint>{pinned->frame().origin, marginal->frame().origin, follower->frame().origin,
-                                    safe->frame().origin};
+        return std::vector<CGPoint>{pinned->frame().origin, marginal->frame().origin,
+                                    follower->frame().origin, safe->frame().origin};
     };
     ASSERT_EQ(origins(), (std::vector<CGPoint>{{0, 10}, {0, 0}, {40, 200}, {0, 0}}));
 
