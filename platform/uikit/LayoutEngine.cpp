@@ -33,6 +33,21 @@ UIEdgeInsets keyboardGuideInsets(const UIView& view) {
 // button around a 40-point title) instead of breaking one of them, and outweighs every optional one.
 constexpr double requiredContentSizePriority = 999.5;
 
+// What a guide of the view keeps out of its bounds.
+UIEdgeInsets guideInset(const UIView& v, const UILayoutGuide& g) {
+    switch (g.kind()) {
+        case UILayoutGuide::Kind::safeArea: return v.safeAreaInsets();
+        case UILayoutGuide::Kind::keyboard: return keyboardGuideInsets(v);
+        case UILayoutGuide::Kind::scrollFrame:
+        case UILayoutGuide::Kind::scrollContent:
+        case UILayoutGuide::Kind::plain: return {};
+        default: break;
+    }
+    const CGRect m = v.layoutMarginsFrame();
+    const CGRect b = v.bounds();
+    return UIEdgeInsets{m.minY() - b.minY(), m.minX() - b.minX(), b.maxY() - m.maxY(), b.maxX() - m.maxX()};
+}
+
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };
 
 }  // namespace
@@ -48,6 +63,8 @@ public:
     std::map<LayoutEngine::Key, LayoutEngine::Wanted>& wantedConstraints;
     std::set<UIView*> views;
     std::set<UILayoutGuide*> guides;
+    // Views whose bounds origin a constraint was read against.
+    std::set<UIView*> origins;
 
     void collect() {
         if (freeView_) views.insert(freeView_);
@@ -148,6 +165,7 @@ private:
         for (; p && p != c; p = p->superviewPointer()) {
             involve(p);
             const auto& vars = p->layoutVariables();
+            if (axis != Axis::none) origins.insert(p);
             if (axis == Axis::x) {
                 term(vars.x, factor);
                 constant = constant - p->bounds().origin.x;
@@ -184,6 +202,7 @@ private:
         }
         if (view == c) {
             involve(c);
+            if (axis != Axis::none) origins.insert(c);
             if (axis == Axis::x) constant += c->bounds().origin.x;
             else if (axis == Axis::y) constant += c->bounds().origin.y;
         } else {
@@ -287,15 +306,7 @@ private:
                 fix(g.get(), kGuideY, g->layoutVariables().y, 0, "content guide y");
                 continue;
             }
-            const UIEdgeInsets in = g->kind() == UILayoutGuide::Kind::safeArea       ? v.safeAreaInsets()
-                                    : g->kind() == UILayoutGuide::Kind::keyboard    ? keyboardGuideInsets(v)
-                                    : g->kind() == UILayoutGuide::Kind::scrollFrame ? UIEdgeInsets{}
-                                                                                     : [&] {
-                                              const CGRect m = v.layoutMarginsFrame();
-                                              const CGRect b = v.bounds();
-                                              return UIEdgeInsets{m.minY() - b.minY(), m.minX() - b.minX(),
-                                                                  b.maxY() - m.maxY(), b.maxX() - m.maxX()};
-                                          }();
+            const UIEdgeInsets in = guideInset(v, *g);
             const auto& gv = g->layoutVariables();
             const LayoutItem* who = g.get();
             fix(who, kGuideX, gv.x, v.bounds().origin.x + in.left, "guide x");
@@ -325,6 +336,9 @@ std::vector<LayoutEngine::Term> shape(const std::vector<Layout::Expression::Term
 }
 
 int gConstraintGeneration = 0;
+// Starts above 0, which marks an engine that has not settled.
+std::uint64_t gInputGeneration = 1;
+std::uint64_t gSolves = 0;
 }  // namespace
 
 std::string LayoutEngine::Wanted::description() const {
@@ -356,7 +370,69 @@ bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
     return shape(terms) == shape(o.terms);
 }
 
-void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
+void LayoutEngine::noteConstraintsChanged() {
+    ++gConstraintGeneration;
+    ++gInputGeneration;
+}
+void LayoutEngine::noteInputsChanged() { ++gInputGeneration; }
+void LayoutEngine::noteInputsOf(const UIView& view) {
+    if (view.subtreeInLayoutEngine_) ++gInputGeneration;
+}
+std::uint64_t LayoutEngine::inputGeneration() { return gInputGeneration; }
+std::uint64_t LayoutEngine::solveCount() { return gSolves; }
+
+std::vector<UIEdgeInsets> LayoutEngine::guideInsets(const UIView& view) {
+    std::vector<UIEdgeInsets> insets;
+    for (const auto& g : view.layoutGuides())
+        if (g->kind() != UILayoutGuide::Kind::plain) insets.push_back(guideInset(view, *g));
+    return insets;
+}
+
+void LayoutEngine::noteSettled(std::uint64_t since) {
+    seen_.clear();
+    settledAt_ = 0;
+    if (since != gInputGeneration) return;
+    // The views solved are those whose frames, bounds and guides the pass read (the ones on the way
+    // from an item up to its constraint's view among them).
+    seen_.reserve(lastViews_.size());
+    for (auto* v : lastViews_) {
+        // A scroll view's offset counts only where a constraint was read against it.
+        const CGRect b = v->bounds();
+        bool origin = lastOrigins_.count(v) > 0;
+        // A guide's place is read from the bounds origin too.
+        for (const auto& g : v->layoutGuides())
+            if (g->kind() != UILayoutGuide::Kind::plain && g->kind() != UILayoutGuide::Kind::scrollContent &&
+                lastGuides_.count(g.get()))
+                origin = true;
+        // Only a view that keeps the frame it was given has its frame read.
+        const CGRect f = v->translatesAutoresizingMaskIntoConstraints() ? v->frame() : CGRect{};
+        seen_.push_back({v, f, origin ? b : CGRect{}, origin, guideInsets(*v)});
+    }
+    settledAt_ = since;
+}
+
+void LayoutEngine::placeMovedViews() {
+    for (const auto& s : seen_) {
+        UIView& v = *s.view;
+        if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame()) continue;
+        if (v.frame() == *v.solvedFrame()) continue;
+        if (auto* p = v.superviewPointer()) p->setNeedsLayout();
+        else v.setFrame(*v.solvedFrame());
+    }
+}
+
+bool LayoutEngine::settled() const {
+    if (settledAt_ != gInputGeneration) return false;
+    // None of these views is gone: a view in the solver's care that goes notes it.
+    for (const auto& s : seen_) {
+        const UIView& v = *s.view;
+        if ((v.translatesAutoresizingMaskIntoConstraints() ? v.frame() : CGRect{}) != s.frame ||
+            (s.origin ? v.bounds() : CGRect{}) != s.bounds || guideInsets(v) != s.guides)
+            return false;
+    }
+    return true;
+}
+
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
 int LayoutEngine::generation() { return gConstraintGeneration; }
 
@@ -492,6 +568,7 @@ bool LayoutEngine::clearSolvedFrames(UIView& v, const std::set<UIView*>& solved)
 
 bool LayoutEngine::update() {
     ++pass_;
+    ++gSolves;
     Collector collector(root_, nullptr, desired_, pass_);
     collector.collect();
     bool touched = false;
@@ -523,6 +600,7 @@ bool LayoutEngine::update() {
     clearSolvedFrames(root_, collector.views);
     lastViews_ = std::move(collector.views);
     lastGuides_ = std::move(collector.guides);
+    lastOrigins_ = std::move(collector.origins);
     return changed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,23 @@ public:
     static void noteConstraintsChanged();
     static bool anyActiveConstraints();
     static int generation();
+    // Something a pass reads changed that the pass does not compare itself: a constraint, an
+    // intrinsic size, the tree.
+    static void noteInputsChanged();
+    // The same for a change to the view's tree, which matters only where the solver reads it (a
+    // view in its care or above one).
+    static void noteInputsOf(const UIView& view);
+    static std::uint64_t inputGeneration();
+    // Passes that collected and solved a tree, since launch.
+    static std::uint64_t solveCount();
+
+    // Whether nothing the last pass read has changed since: no noted input, and the same fixed
+    // frames, bounds origins and guide insets of the views it solved.
+    bool settled() const;
+    // A settled pass's views moved by hand since are laid out again at their solved frames.
+    void placeMovedViews();
+    // Keeps what the last pass read, when no input was noted since `since` (taken when it began).
+    void noteSettled(std::uint64_t since);
 
     struct Term {
         std::uint64_t variable;
@@ -94,9 +112,21 @@ private:
     // What the last pass asked for, kept so that a pass that asks for the same finds nothing to do.
     std::map<Key, Wanted> desired_;
     unsigned pass_ = 0;
+    // The input generation the last pass saw (0 when one was noted while it ran), and the geometry
+    // it read.
+    std::uint64_t settledAt_ = 0;
+    struct Seen {
+        UIView* view;
+        CGRect frame, bounds;
+        bool origin;  // whether the bounds origin was read
+        std::vector<UIEdgeInsets> guides;
+    };
+    std::vector<Seen> seen_;
+    static std::vector<UIEdgeInsets> guideInsets(const UIView& view);
     // The items the last pass solved.
     std::set<UIView*> lastViews_;
     std::set<UILayoutGuide*> lastGuides_;
+    std::set<UIView*> lastOrigins_;
 };
 
 }  // namespace UIKit

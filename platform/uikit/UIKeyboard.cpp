@@ -1,5 +1,6 @@
 #include "platform/uikit/UIKeyboard.hpp"
 
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -67,18 +68,21 @@ std::string UIKeyboard::typedText(UIKeyboardType type, std::string_view text) {
 void UIKeyboard::show() {
     if (gVisible) return;
     gVisible = true;
+    LayoutEngine::noteInputsChanged();
     announce(UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, hiddenFrame(), shownFrame());
 }
 
 void UIKeyboard::hide() {
     if (!gVisible) return;
     gVisible = false;
+    LayoutEngine::noteInputsChanged();
     announce(UIKeyboardWillHideNotification, UIKeyboardDidHideNotification, shownFrame(), hiddenFrame());
 }
 
 void UIKeyboard::reset() {
     gVisible = false;
     ++gChange;
+    LayoutEngine::noteInputsChanged();
 }
 
 }  // namespace UIKit

@@ -31,6 +31,7 @@ UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std
 }
 
 UIView::~UIView() {
+    LayoutEngine::noteInputsOf(*this);
     ViewFlexLayout::forget(*this);
     layer_->view_ = nullptr;
     for (auto& c : constraints_) c->installedOn_ = nullptr;
@@ -82,6 +83,7 @@ void UIView::noteFrameChanged() {
 }
 
 void UIView::noteSubviewsChanged(std::size_t from) {
+    LayoutEngine::noteInputsOf(*this);
     flexMarks_.subviewsChanged = true;
     flexMarks_.firstChangedSubview = std::min(flexMarks_.firstChangedSubview, from);
     UIView* child = this;
@@ -447,15 +449,32 @@ void UIView::layoutIfNeeded() {
         layoutSubtree();
         return;
     }
+    // Nothing the last pass read has changed: its frames still hold, unless laying the views out
+    // changes what it reads (a stack view whose arranged views were hidden).
+    if (root->engine_) root->updateConstraintsIfNeeded();
+    if (root->engine_ && root->engine_->settled()) {
+        root->engine_->placeMovedViews();
+        root->inLayoutPass_ = true;
+        root->layoutSubtree();
+        root->inLayoutPass_ = false;
+        if (root->engine_->settled()) {
+            if (root != this) layoutSubtree();
+            return;
+        }
+    }
     root->inLayoutPass_ = true;
     if (!root->engine_) root->engine_ = std::make_unique<LayoutEngine>(*root);
     // Solving can change intrinsic sizes (wrapping text at its new width) and safe areas;
     // a few rounds settle them.
     for (int round = 0; round < 4; ++round) {
         root->updateConstraintsIfNeeded();
+        const std::uint64_t inputs = LayoutEngine::inputGeneration();
         const bool changed = root->engine_->update();
         const int generation = LayoutEngine::generation();
+        root->engine_->noteSettled(inputs);
         root->layoutSubtree();
+        // Placing the views changed nothing the round read: another would solve the same.
+        if (root->engine_->settled()) break;
         // Layout itself may change constraints (a stack view whose arranged views were hidden).
         if (!changed && generation == LayoutEngine::generation()) break;
     }
@@ -490,6 +509,7 @@ void UIView::addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide) {
     if (guide->owner_) guide->owner_->removeLayoutGuide(*guide);
     guide->owner_ = this;
     guides_.push_back(guide);
+    LayoutEngine::noteInputsChanged();
 }
 
 void UIView::removeLayoutGuide(const UILayoutGuide& guide) {
@@ -497,6 +517,7 @@ void UIView::removeLayoutGuide(const UILayoutGuide& guide) {
     if (it == guides_.end()) return;
     (*it)->owner_ = nullptr;
     guides_.erase(it);
+    LayoutEngine::noteInputsChanged();
 }
 
 UILayoutGuide& UIView::layoutMarginsGuide() {
@@ -600,6 +621,7 @@ void UIView::sizeToFit() {
 
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool v) {
+    if (translatesAutoresizing_ != v) LayoutEngine::noteInputsChanged();
     translatesAutoresizing_ = v;
     if (parent_) parent_->setNeedsLayout();
 }
@@ -664,6 +686,7 @@ UIEdgeInsets UIView::layoutMargins() const {
 
 void UIView::setLayoutMargins(const UIEdgeInsets& margins) {
     layoutMargins_ = margins;
+    LayoutEngine::noteInputsChanged();
     setNeedsLayout();
     layoutMarginsDidChange();
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "platform/host/WindowHost.hpp"
+#include "platform/uikit/LayoutEngine.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace StreamedFramesTests {
@@ -14,19 +15,31 @@ std::string delta(const std::string& text, bool first) {
     return "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"" + text + "\"}\n\n";
 }
 
-// A delta is drawn in the frame after it came, and then the loop sleeps until the next one: nothing
-// asks the screen to be drawn again with nothing new.
-TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
-    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
+// The text of the last message shown when it is the answer.
+template <class Messages>
+std::string shownAnswer(const Messages& shown) {
+    if (shown.empty() || shown.back()->role != AppModels::MessageRole::assistant) return std::string();
+    if (shown.back()->fragments.empty()) return std::string();
+    const auto response = shown.back()->fragments[0].response();
+    return response ? response->content : std::string();
+}
+
+// Deltas far apart, so that a slow machine still draws each one before the next comes.
+std::string slowAnswer(const std::vector<std::string>& deltas) {
     std::string events =
         "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
         "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
         "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
-    // Far apart, so that a slow machine still draws each one before the next comes.
     for (std::size_t i = 0; i < deltas.size(); ++i) events += ": pause 2000\n" + delta(deltas[i], i == 0);
-    events += ": pause 2000\ndata: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
-              "event: finish\ndata: {}\n\n";
-    useRecordedAnswer("one by one please", events);
+    return events + ": pause 2000\ndata: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+                    "event: finish\ndata: {}\n\n";
+}
+
+// A delta is drawn in the frame after it came, and then the loop sleeps until the next one: nothing
+// asks the screen to be drawn again with nothing new.
+TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
+    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
+    useRecordedAnswer("one by one please", slowAnswer(deltas));
     showScreen();
     send("one by one please");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -34,13 +47,7 @@ TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
     ASSERT_TRUE(host) << host.error();
     auto& loop = **host;
 
-    const auto answer = [&] {
-        const auto shown = list().displayedMessages();
-        if (shown.empty() || shown.back()->role != AppModels::MessageRole::assistant) return std::string();
-        if (shown.back()->fragments.empty()) return std::string();
-        const auto response = shown.back()->fragments[0].response();
-        return response ? response->content : std::string();
-    };
+    const auto answer = [&] { return shownAnswer(list().displayedMessages()); };
     std::string written;
     for (const auto& d : deltas) {
         written += d;
@@ -55,6 +62,36 @@ TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
         // Well before the next delta: no frame, the loop sleeps.
         EXPECT_FALSE(loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)))
             << "a frame was drawn again with nothing new";
+    }
+    host->reset();
+}
+
+// Between two frames that show deltas, the constraints are solved once for the delta and once for
+// the rows placed around it; passes that would read the same inputs again are skipped.
+TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
+    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
+    useRecordedAnswer("one by one please", slowAnswer(deltas));
+    showScreen();
+    send("one by one please");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+    const auto answer = [&] { return shownAnswer(list().displayedMessages()); };
+    std::string written;
+    for (std::size_t i = 0; i < deltas.size(); ++i) {
+        written += deltas[i];
+        SCOPED_TRACE(written);
+        const auto solves = UIKit::LayoutEngine::solveCount();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() < limit)
+            if (loop.turn(limit)) drawn = answer() == written;
+        ASSERT_TRUE(drawn) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        // The first delta also brings the answer's row in.
+        if (i > 0) {
+            EXPECT_LE(UIKit::LayoutEngine::solveCount() - solves, 2u);
+        }
     }
     host->reset();
 }

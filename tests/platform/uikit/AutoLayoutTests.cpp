@@ -5,9 +5,11 @@
 #include <functional>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -438,6 +440,78 @@ TEST(AutoLayout, EachChangeBetweenPassesShowsAtTheNext) {
         root->layoutIfNeeded();  // settled: a second pass changes nothing
         EXPECT_EQ(inner->frame(), step.inner);
         EXPECT_EQ(outside->frame(), step.outside);
+    }
+}
+
+// A pass that would read what the last one read keeps its frames without solving; each input it
+// reads, set by a setter or not, is solved again at the next pass.
+TEST(AutoLayout, APassSolvesAgainOnlyWhenWhatItReadChanged) {
+    auto root = UIView::make({0, 0, 300, 300});
+    auto scroll = std::make_shared<UIScrollView>(CGRect{0, 0, 100, 100});
+    auto pinned = autoView();
+    auto panel = UIView::make({100, 0, 100, 100});
+    auto marginal = autoView();
+    auto box = UIView::make({0, 200, 40, 40});  // placed by frame
+    auto follower = autoView();
+    auto controller = std::make_shared<UIViewController>();
+    auto& screen = *controller->view();
+    screen.setFrame({200, 0, 100, 100});
+    auto safe = autoView();
+    root->addSubview(scroll);
+    scroll->addSubview(pinned);
+    root->addSubview(panel);
+    panel->addSubview(marginal);
+    root->addSubview(box);
+    root->addSubview(follower);
+    root->addSubview(controller->view());
+    screen.addSubview(safe);
+    std::vector<NSLayoutConstraintPtr> constraints = {
+        pinned->topAnchor().constraintEqualTo(scroll->frameLayoutGuide().topAnchor(), 10),
+        pinned->leadingAnchor().constraintEqualTo(scroll->frameLayoutGuide().leadingAnchor()),
+        marginal->topAnchor().constraintEqualTo(panel->layoutMarginsGuide().topAnchor()),
+        marginal->leadingAnchor().constraintEqualTo(panel->layoutMarginsGuide().leadingAnchor()),
+        follower->leadingAnchor().constraintEqualTo(box->trailingAnchor()),
+        follower->topAnchor().constraintEqualTo(box->topAnchor()),
+        safe->topAnchor().constraintEqualTo(screen.safeAreaLayoutGuide().topAnchor()),
+        safe->leadingAnchor().constraintEqualTo(screen.leadingAnchor()),
+    };
+    for (auto* v : {pinned.get(), marginal.get(), follower.get(), safe.get()}) {
+        constraints.push_back(v->widthAnchor().constraintEqualToConstant(10));
+        constraints.push_back(v->heightAnchor().constraintEqualToConstant(10));
+    }
+    NSLayoutConstraint::activate(constraints);
+    panel->setLayoutMargins({});
+    root->layoutIfNeeded();
+    const auto origins = [&] {
+        return std::vector<CGPoint>{pinned->frame().origin, marginal->frame().origin,
+                                    follower->frame().origin, safe->frame().origin};
+    };
+    ASSERT_EQ(origins(), (std::vector<CGPoint>{{0, 10}, {0, 0}, {40, 200}, {0, 0}}));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<CGPoint> origins;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, {{0, 10}, {0, 0}, {40, 200}, {0, 0}}},
+        {"scrolled under a frame guide", [&] { scroll->setContentOffset({0, 30}); },
+         {{0, 40}, {0, 0}, {40, 200}, {0, 0}}},
+        {"margins", [&] { panel->setLayoutMargins({5, 6, 0, 0}); }, {{0, 40}, {6, 5}, {40, 200}, {0, 0}}},
+        {"placed by frame", [&] { box->setFrame({0, 220, 50, 40}); }, {{0, 40}, {6, 5}, {50, 220}, {0, 0}}},
+        {"extra safe area insets", [&] { controller->additionalSafeAreaInsets = {12, 0, 0, 0}; },
+         {{0, 40}, {6, 5}, {50, 220}, {0, 12}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        root->layoutIfNeeded();
+        EXPECT_EQ(origins(), step.origins);
+        // Settled: the next pass solves nothing.
+        const auto solves = LayoutEngine::solveCount();
+        root->layoutIfNeeded();
+        EXPECT_EQ(LayoutEngine::solveCount(), solves);
+        EXPECT_EQ(origins(), step.origins);
     }
 }
 
