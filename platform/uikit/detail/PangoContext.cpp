@@ -1,7 +1,9 @@
 #include "platform/uikit/detail/PangoContext.hpp"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <functional>
@@ -37,6 +39,10 @@ PangoContext* makeContext(PangoFontMap* map) {
 PangoContext* pangoContext() {
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
+        // Pango measures a font's average width once through a context of its own, at the map's
+        // resolution and with the font's own family: at ours that context asks fontconfig for the
+        // very set the text sorted already, not for one more.
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         PangoContext* c = makeContext(map);
         g_object_unref(map);
         return c;
@@ -105,6 +111,30 @@ int resolvedWeight(const std::string& family, int weight, bool italic) {
 
 namespace {
 std::size_t descriptionsMade = 0;
+
+// The app's own families name no second family: fontconfig puts the Han face right after them, so
+// that a description equals the one pango makes from a font of the family and both share one sorted
+// set. Read once, on the first description, before any of them is matched.
+bool hanFaceFollowsOwnFamilies() {
+    static const bool ruled = [] {
+        PangoFontMap* map = pango_context_get_font_map(pangoContext());
+        FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+        if (!config) config = FcConfigGetCurrent();
+        std::string rules = "<?xml version=\"1.0\"?><fontconfig>";
+        for (const char* family : {UIFont::systemFamily, UIFont::monospacedFamily})
+            rules += std::string("<match target=\"pattern\"><test name=\"family\"><string>") + family +
+                     "</string></test><edit name=\"family\" mode=\"append\" binding=\"strong\"><string>" +
+                     UIFont::hanFamily + "</string></edit></match>";
+        rules += "</fontconfig>";
+        return config &&
+               FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue);
+    }();
+    return ruled;
+}
+
+bool isOwnFamily(const std::string& family) {
+    return family == UIFont::systemFamily || family == UIFont::monospacedFamily;
+}
 }  // namespace
 
 std::size_t fontDescriptionsMade() {
@@ -115,7 +145,9 @@ PangoFontDescription* fontDescription(const UIFont& font) {
     ++descriptionsMade;
     PangoFontDescription* d = pango_font_description_new();
     // Han text takes the simplified Chinese face, whatever the locale would pick.
-    const std::string families = font.familyName() + ", " + UIFont::hanFamily;
+    const std::string families = isOwnFamily(font.familyName()) && hanFaceFollowsOwnFamilies()
+                                     ? font.familyName()
+                                     : font.familyName() + ", " + UIFont::hanFamily;
     pango_font_description_set_family(d, families.c_str());
     pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
     // A weight the family lacks takes its nearest heavier face: matching by distance would draw
