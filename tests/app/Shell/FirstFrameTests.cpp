@@ -85,6 +85,7 @@ class FirstFrame : public ShellFixture {
     // A start after an earlier one signed in, through the app's own launch, up to the chat screen's
     // first frame laid out and drawn as the window host makes it.
     ApplicationMain launchToFirstFrame() {
+        storeConsent();  // agreed before the sign-in
         APPKVStorage::shared().setAppWelcomeShowed(true);
         AccountManager::shared().login(issuedUser("first-frame"));
         AccountManager::resetSharedForTesting();  // this launch restores it
