@@ -126,8 +126,8 @@ bool hanFaceFollowsOwnFamilies() {
                      "</string></test><edit name=\"family\" mode=\"append\" binding=\"strong\"><string>" +
                      UIFont::hanFamily + "</string></edit></match>";
         rules += "</fontconfig>";
-        return config &&
-               FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue);
+        return config && FcConfigParseAndLoadFromMemory(
+                             config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue);
     }();
     return ruled;
 }

@@ -113,8 +113,9 @@ TEST_F(FirstFrame, SortsEachFontOnce) {
     auto& sorts = fontSorts();
     std::unique_lock lock(sorts.mutex);
     ASSERT_GT(sorts.started, 0) << "the first frame measures text";
-    ASSERT_TRUE(sorts.changed.wait_for(lock, std::chrono::seconds(60),
-                                       [&] { return static_cast<int>(sorts.sorted.size()) >= sorts.started; }));
+    ASSERT_TRUE(sorts.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+        return static_cast<int>(sorts.sorted.size()) >= sorts.started;
+    }));
     std::map<std::tuple<double, int, int>, int> timesSorted;
     for (const auto& font : sorts.sorted) ++timesSorted[font];
     for (const auto& [font, times] : timesSorted)
