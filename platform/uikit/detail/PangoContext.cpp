@@ -39,10 +39,6 @@ PangoContext* makeContext(PangoFontMap* map) {
 PangoContext* pangoContext() {
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
-        // Pango measures a font's average width once through a context of its own, at the map's
-        // resolution and with the font's own family: at ours that context asks fontconfig for the
-        // very set the text sorted already, not for one more.
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         PangoContext* c = makeContext(map);
         g_object_unref(map);
         return c;
@@ -112,14 +108,17 @@ int resolvedWeight(const std::string& family, int weight, bool italic) {
 namespace {
 std::size_t descriptionsMade = 0;
 
-// The app's own families name no second family: fontconfig puts the Han face right after them, so
-// that a description equals the one pango makes from a font of the family and both share one sorted
-// set. Read once, on the first description, before any of them is matched.
+// Pango measures a font's average width once through a context of its own, at the map's resolution
+// and with the font's own family. At ours, and with the app's own families naming no second family
+// (fontconfig puts the Han face right after them), that context asks for the very set the text
+// sorted already, not for one more. Set once, on the first description, which waits for fontconfig's
+// set-up anyway: the map's new resolution lists the installed families again.
 bool hanFaceFollowsOwnFamilies() {
     static const bool ruled = [] {
         PangoFontMap* map = pango_context_get_font_map(pangoContext());
         FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
         if (!config) config = FcConfigGetCurrent();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         std::string rules = "<?xml version=\"1.0\"?><fontconfig>";
         for (const char* family : {UIFont::systemFamily, UIFont::monospacedFamily})
             rules += std::string("<match target=\"pattern\"><test name=\"family\"><string>") + family +
