@@ -1,7 +1,9 @@
 #include "platform/uikit/detail/PangoContext.hpp"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <functional>
@@ -105,6 +107,33 @@ int resolvedWeight(const std::string& family, int weight, bool italic) {
 
 namespace {
 std::size_t descriptionsMade = 0;
+
+// Pango measures a font's average width once through a context of its own, at the map's resolution
+// and with the font's own family. At ours, and with the app's own families naming no second family
+// (fontconfig puts the Han face right after them), that context asks for the very set the text
+// sorted already, not for one more. Set once, on the first description, which waits for fontconfig's
+// set-up anyway: the map's new resolution lists the installed families again.
+bool hanFaceFollowsOwnFamilies() {
+    static const bool ruled = [] {
+        PangoFontMap* map = pango_context_get_font_map(pangoContext());
+        FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+        if (!config) config = FcConfigGetCurrent();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+        std::string rules = "<?xml version=\"1.0\"?><fontconfig>";
+        for (const char* family : {UIFont::systemFamily, UIFont::monospacedFamily})
+            rules += std::string("<match target=\"pattern\"><test name=\"family\"><string>") + family +
+                     "</string></test><edit name=\"family\" mode=\"append\" binding=\"strong\"><string>" +
+                     UIFont::hanFamily + "</string></edit></match>";
+        rules += "</fontconfig>";
+        return config && FcConfigParseAndLoadFromMemory(
+                             config, reinterpret_cast<const FcChar8*>(rules.c_str()), FcTrue);
+    }();
+    return ruled;
+}
+
+bool isOwnFamily(const std::string& family) {
+    return family == UIFont::systemFamily || family == UIFont::monospacedFamily;
+}
 }  // namespace
 
 std::size_t fontDescriptionsMade() {
@@ -115,7 +144,9 @@ PangoFontDescription* fontDescription(const UIFont& font) {
     ++descriptionsMade;
     PangoFontDescription* d = pango_font_description_new();
     // Han text takes the simplified Chinese face, whatever the locale would pick.
-    const std::string families = font.familyName() + ", " + UIFont::hanFamily;
+    const std::string families = isOwnFamily(font.familyName()) && hanFaceFollowsOwnFamilies()
+                                     ? font.familyName()
+                                     : font.familyName() + ", " + UIFont::hanFamily;
     pango_font_description_set_family(d, families.c_str());
     pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
     // A weight the family lacks takes its nearest heavier face: matching by distance would draw

@@ -138,6 +138,9 @@ RemoteSettingsManager::RemoteSettingsManager(ApiGetter apiGetter, LocalStorageGe
     shared_->now = environment_.now;
     shared_->postToMain = environment_.postToMain;
     shared_->owner = this;
+    // Made before the shared manager, so that it is still there when the manager's end cancels its
+    // observations.
+    (void)Foundation::NotificationCenter::defaultCenter();
 }
 
 RemoteSettingsManager::~RemoteSettingsManager() {

@@ -127,10 +127,43 @@ TEST(Fonts, AMissingWeightTakesTheNearestHeavierFace) {
           Case{UIFont::systemFont(15, UIFontWeightLight), "Light"},
           Case{UIFont::systemFont(15, UIFontWeightBlack), "Heavy"},
           Case{UIFont::monospacedSystemFont(15, UIFontWeightMedium), "Bold"},
-          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono, Noto Sans CJK SC 15px"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono 15px"},
           Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
         EXPECT_NE(c.font->description().find(c.face), std::string::npos) << c.font->description();
-    EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter, Noto Sans CJK SC 15px");
+    EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter 15px");
+}
+
+// Han text takes the simplified Chinese face in every font of the app's own families, and the
+// family's own face draws the rest.
+TEST(Fonts, HanTextTakesTheSimplifiedChineseFace) {
+    struct Case {
+        UIFontPtr font;
+        const char* text;
+        const char* family;
+    };
+    for (const auto& c : {Case{UIFont::systemFont(15), "中文", UIFont::hanFamily},
+                          Case{UIFont::boldSystemFont(22), "中文", UIFont::hanFamily},
+                          Case{UIFont::monospacedSystemFont(13), "注释", UIFont::hanFamily},
+                          Case{UIFont::systemFont(15), "Latin", UIFont::systemFamily},
+                          Case{UIFont::monospacedSystemFont(13), "code", UIFont::monospacedFamily}}) {
+        PangoLayout* layout = pango_layout_new(detail::pangoContext());
+        PangoFontDescription* d = detail::fontDescription(*c.font);
+        pango_layout_set_font_description(layout, d);
+        pango_font_description_free(d);
+        pango_layout_set_text(layout, c.text, -1);
+        PangoLayoutIter* runs = pango_layout_get_iter(layout);
+        std::vector<std::string> families;
+        do {
+            if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs)) {
+                PangoFontDescription* drawn = pango_font_describe(run->item->analysis.font);
+                families.emplace_back(pango_font_description_get_family(drawn));
+                pango_font_description_free(drawn);
+            }
+        } while (pango_layout_iter_next_run(runs));
+        pango_layout_iter_free(runs);
+        g_object_unref(layout);
+        EXPECT_EQ(families, std::vector<std::string>{c.family}) << c.text << " in " << c.font->description();
+    }
 }
 
 TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {

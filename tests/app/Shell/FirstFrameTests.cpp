@@ -1,0 +1,129 @@
+// The work a signed-in launch does up to the chat screen's first frame, counted where the real
+// libraries are asked for it.
+#include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Shell/ApplicationMain.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "tests/app/Shell/ShellFixture.hpp"
+
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+#include <glib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// What fontconfig was asked to sort, and how many sorts pango started (each on a thread of its own).
+struct FontSorts {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    // pixel size, weight and slant of each sorted pattern
+    std::vector<std::tuple<double, int, int>> sorted;
+};
+
+FontSorts& fontSorts() {
+    static FontSorts sorts;
+    return sorts;
+}
+
+}  // namespace
+
+// The real functions, with a count of each call.
+extern "C" GThread* g_thread_new(const gchar* name, GThreadFunc func, gpointer data) {
+    using Real = GThread* (*)(const gchar*, GThreadFunc, gpointer);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "g_thread_new"));
+    if (name && std::strcmp(name, "[pango] FcFontSetSort") == 0) {
+        std::lock_guard lock(fontSorts().mutex);
+        ++fontSorts().started;
+    }
+    return real(name, func, data);
+}
+
+extern "C" FcFontSet* FcFontSetSort(FcConfig* config, FcFontSet** sets, int count, FcPattern* pattern,
+                                    FcBool trim, FcCharSet** coverage, FcResult* result) {
+    using Real = FcFontSet* (*)(FcConfig*, FcFontSet**, int, FcPattern*, FcBool, FcCharSet**, FcResult*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "FcFontSetSort"));
+    double pixels = 0;
+    int weight = 0, slant = 0;
+    FcPatternGetDouble(pattern, FC_PIXEL_SIZE, 0, &pixels);
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
+    auto* set = real(config, sets, count, pattern, trim, coverage, result);
+    {
+        std::lock_guard lock(fontSorts().mutex);
+        fontSorts().sorted.emplace_back(pixels, weight, slant);
+    }
+    fontSorts().changed.notify_all();
+    return set;
+}
+
+namespace FirstFrameTests {
+
+namespace {
+
+class FirstFrame : public ShellFixture {
+  protected:
+    void TearDown() override {
+        Concurrency::MainActor::drain();
+        ShellFixture::TearDown();
+    }
+
+    // A start after an earlier one signed in, through the app's own launch, up to the chat screen's
+    // first frame laid out and drawn as the window host makes it.
+    ApplicationMain launchToFirstFrame() {
+        storeConsent();  // agreed before the sign-in
+        APPKVStorage::shared().setAppWelcomeShowed(true);
+        AccountManager::shared().login(issuedUser("first-frame"));
+        AccountManager::resetSharedForTesting();  // this launch restores it
+        auto app = ApplicationMain::start({}, {});
+        const auto chatShown = [&] {
+            const auto root = app.sceneDelegate->window ? std::dynamic_pointer_cast<RootViewController>(
+                                                              app.sceneDelegate->window->rootViewController())
+                                                        : nullptr;
+            return root && std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
+        };
+        EXPECT_TRUE(runMainUntil(chatShown)) << "the launch shows the chat screen";
+        Concurrency::MainActor::drain();
+        UIKit::CADisplayLink::frame(Concurrency::currentMediaTime());
+        for (auto* window : app.scene->windowsByLevel())
+            if (!window->isHidden()) window->layoutIfNeeded();
+        EXPECT_TRUE(Render::Snapshot::ofScene(*app.scene)) << "the first frame is drawn";
+        return app;
+    }
+};
+
+// Each font of the first frame is sorted over the installed fonts once: pango's own measure of a
+// font's average width asks for the set the text already has.
+TEST_F(FirstFrame, SortsEachFontOnce) {
+    const auto app = launchToFirstFrame();
+    auto& sorts = fontSorts();
+    std::unique_lock lock(sorts.mutex);
+    ASSERT_GT(sorts.started, 0) << "the first frame measures text";
+    ASSERT_TRUE(sorts.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+        return static_cast<int>(sorts.sorted.size()) >= sorts.started;
+    }));
+    std::map<std::tuple<double, int, int>, int> timesSorted;
+    for (const auto& font : sorts.sorted) ++timesSorted[font];
+    for (const auto& [font, times] : timesSorted)
+        EXPECT_EQ(times, 1) << "the font of " << std::get<0>(font) << " px, weight " << std::get<1>(font)
+                            << ", slant " << std::get<2>(font) << " is sorted " << times << " times";
+    EXPECT_EQ(sorts.started, static_cast<int>(timesSorted.size()));
+}
+
+}  // namespace
+
+}  // namespace FirstFrameTests
