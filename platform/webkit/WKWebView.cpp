@@ -113,7 +113,9 @@ bool isInside(const std::filesystem::path& file, const std::filesystem::path& ro
 
 // A page file as the browser would type one of its own, by its extension.
 std::string_view contentTypeOf(const std::filesystem::path& file) {
-    static const std::map<std::string, std::string_view, std::less<>> types{
+    // A table with nothing to destroy: a file may still be handed over on another thread while the
+    // program's statics are destroyed at exit.
+    static constexpr std::pair<std::string_view, std::string_view> types[]{
         {".css", "text/css"},         {".gif", "image/gif"},       {".htm", "text/html; charset=utf-8"},
         {".html", "text/html; charset=utf-8"},                     {".jpeg", "image/jpeg"},
         {".jpg", "image/jpeg"},       {".js", "text/javascript"}, {".json", "application/json"},
@@ -123,8 +125,9 @@ std::string_view contentTypeOf(const std::filesystem::path& file) {
     };
     auto extension = file.extension().string();
     for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const auto found = types.find(extension);
-    return found == types.end() ? std::string_view("application/octet-stream") : found->second;
+    for (const auto& [known, type] : types)
+        if (known == extension) return type;
+    return "application/octet-stream";
 }
 
 // A page's files are never more than a few megabytes; past this the file is refused, not read.
