@@ -137,7 +137,8 @@ std::string longAnswer(int n) {
 // to come: the time they take is spent while the diagram streams, not after it.
 TEST_F(DiagramBrowserStart, TheOpeningFenceOfADiagramStartsTheBrowserBeforeTheBlockEnds) {
     answerHeld("draw it",
-               {"Here is the plan.\n\n", "```mermaid\n", "flowchart TD\n  A[Open] --> B[Close]\n```\n\nDone."},
+               {"Here is the plan.\n\n", "```mermaid\n",
+                "flowchart TD\n  A[Open] --> B[Close]\n```\n\nDone."},
                "flowchart TD");
     send("draw it");
     ASSERT_TRUE(runFrames([&] { return shownAnswer().ends_with("```mermaid\n"); }));
