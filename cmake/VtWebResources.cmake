@@ -7,6 +7,9 @@ set(VT_GENERATED_RESOURCES_DIR ${PROJECT_BINARY_DIR}/resources)
 set(vt_npm_dir ${PROJECT_BINARY_DIR}/npm)
 set(vt_npm_lock ${PROJECT_SOURCE_DIR}/cmake/npm/package-lock.json)
 set(vt_mermaid_library ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.min.js)
+# The same library as modules: a small entry and chunks that a page loads as it needs them.
+set(vt_mermaid_modules ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.esm.min.mjs)
+set(vt_mermaid_chunks_dir ${vt_npm_dir}/node_modules/mermaid/dist/chunks/mermaid.esm.min)
 set(VT_COMMONMARK_SPEC ${vt_npm_dir}/node_modules/commonmark-spec/spec.txt)
 file(MAKE_DIRECTORY ${VT_GENERATED_RESOURCES_DIR})
 
@@ -17,7 +20,8 @@ set(vt_npm_installed "")
 if(EXISTS ${vt_npm_stamp})
   file(READ ${vt_npm_stamp} vt_npm_installed)
 endif()
-if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library} OR NOT EXISTS ${VT_COMMONMARK_SPEC})
+if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library} OR NOT EXISTS ${vt_mermaid_modules}
+   OR NOT EXISTS ${VT_COMMONMARK_SPEC})
   find_program(VT_NPM npm)
   if(NOT VT_NPM)
     message(WARNING "npm not found (scripts/setup installs it): the Mermaid pages have no library and the conformance examples are missing, so their tests fail")
@@ -52,5 +56,16 @@ if(EXISTS ${vt_mermaid_library})
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_library} ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js
     DEPENDS ${vt_mermaid_library})
   list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js)
+endif()
+if(EXISTS ${vt_mermaid_modules})
+  # The chunks without their source maps, which no page reads.
+  file(GLOB vt_mermaid_chunks ${vt_mermaid_chunks_dir}/*.mjs)
+  set(vt_chunks_out ${VT_GENERATED_RESOURCES_DIR}/chunks/mermaid.esm.min)
+  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${vt_chunks_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_chunks} ${vt_chunks_out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_modules} ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs
+    DEPENDS ${vt_mermaid_modules} ${vt_mermaid_chunks})
+  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs)
 endif()
 add_custom_target(vt_web_resources ALL DEPENDS ${vt_web_outputs})

@@ -302,6 +302,15 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object binding;
         binding["name"] = webViewBindingName;
         setup.emplace_back("Runtime.addBinding", std::move(binding));
+        // The page's message handlers and background go along too, so that a first load finds
+        // nothing left to prepare.
+        const auto names = self->configuration.userContentController->handlerNames();
+        json::object shim;
+        shim["source"] = handlerShim(names);
+        const auto shimAt = setup.size();
+        setup.emplace_back("Page.addScriptToEvaluateOnNewDocument", std::move(shim));
+        const bool opaque = self->opaque;
+        setup.emplace_back("Emulation.setDefaultBackgroundColorOverride", backgroundParams(opaque));
         // All sent at once: the browser takes a session's commands in order, and a round trip each
         // would hold up the first page of a new browser.
         std::vector<Concurrency::TaskHandle<Browser::Result>> sent;
@@ -312,11 +321,14 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                 }));
         }
         std::optional<WKError> failed;
-        for (auto& handle : sent) {
-            auto done = co_await handle.value();
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            auto done = co_await sent[i].value();
             if (!done && !failed) failed = done.error();
+            if (done && i == shimAt) self->shimIdentifier = stringField(*done, "identifier");
         }
         if (failed) co_return std::unexpected(*failed);
+        self->installedHandlers = names;
+        self->appliedOpaque = opaque;
         co_return self->sessionId;
     }
 
@@ -346,6 +358,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         loadedLoaders.clear();
     }
 
+    // A transparent background where the page draws nothing, or the page's own.
+    static json::object backgroundParams(bool opaque) {
+        json::object params;
+        if (!opaque) params["color"] = json::object{{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}};
+        return params;
+    }
+
     // Brings the page's size, background and message handlers in line with the view.
     static Concurrency::Task<std::optional<WKError>> prepare(std::shared_ptr<State> self, bool handlers) {
         // The size and the background go out together with the handlers' script: each is a round trip,
@@ -369,15 +388,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         }
         const bool opaque = self->opaque;
         if (self->appliedOpaque != opaque) {
-            json::object params;
-            if (!opaque) {
-                json::object color;
-                color["r"] = 0;
-                color["g"] = 0;
-                color["b"] = 0;
-                color["a"] = 0;
-                params["color"] = std::move(color);
-            }
+            auto params = backgroundParams(opaque);
             background = Concurrency::spawnOnMainActor([self, params = std::move(params)]() mutable {
                 return self->command("Emulation.setDefaultBackgroundColorOverride", std::move(params));
             });

@@ -64,6 +64,7 @@ struct CompletionService::State {
     std::shared_ptr<const AnswerScripts> scripts;
     std::function<void(const Exchange&)> recorder;
     std::function<void(std::string_view)> sent;
+    std::function<bool(std::string_view)> hold;
     // The answers still streaming, each with whether a stop was asked for it.
     std::map<std::int64_t, bool> live;
 
@@ -100,6 +101,16 @@ struct CompletionService::State {
                 }
                 if (sent) sent(out);
                 return out;
+            };
+            chunks[i].holdUntil = [weak, bytes = chunks[i].bytes] {
+                const auto self = weak.lock();
+                if (!self) return true;
+                std::function<bool(std::string_view)> hold;
+                {
+                    std::lock_guard lock(self->mutex);
+                    hold = self->hold;
+                }
+                return !hold || !hold(bytes);
             };
             // Once the close has gone out (or the answer ended), nothing is left to wait for.
             chunks[i].endsBody = [weak, answerId] {
@@ -274,6 +285,11 @@ void CompletionService::setAnswerScripts(std::shared_ptr<const AnswerScripts> sc
 void CompletionService::setSentObserver(std::function<void(std::string_view bytes)> observer) {
     std::lock_guard lock(state_->mutex);
     state_->sent = std::move(observer);
+}
+
+void CompletionService::setHold(std::function<bool(std::string_view bytes)> hold) {
+    std::lock_guard lock(state_->mutex);
+    state_->hold = std::move(hold);
 }
 
 void CompletionService::setRecorder(std::function<void(const Exchange&)> recorder) {

@@ -76,6 +76,11 @@ class CompletionService {
     // bytes (on the server's thread): benchmarks time what the app does from there.
     void setSentObserver(std::function<void(std::string_view bytes)> observer);
 
+    // From now on an event of a stream after "ready" waits while the predicate holds for its bytes
+    // (asked every few milliseconds, on the server's thread), and the events after it wait with it:
+    // a test decides when the rest of an answer comes.
+    void setHold(std::function<bool(std::string_view bytes)> hold);
+
     struct State;
 
   private:

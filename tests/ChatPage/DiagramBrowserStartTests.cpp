@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/webkit/detail/Browser.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewController.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+#include "tests/Mermaid/MermaidTestSupport.hpp"
+
+namespace DiagramBrowserStartTests {
+
+using Diagram = MermaidView<ResponseMarkdownAdapter>;
+using Case = MermaidPreviewState::Case;
+
+// The chat screen of an app whose diagram browser is not running yet (it is there to start: the
+// fixture has seen it answer once, and ended it).
+class DiagramBrowserStart : public ChatScreenFixture {
+  protected:
+    void SetUp() override {
+        ChatScreenFixture::SetUp();
+        ASSERT_TRUE(MermaidTest::browserStarts());
+        browser().shutdown();
+        showScreen();
+    }
+    void TearDown() override {
+        if (completions) completions->setHold(nullptr);
+        ChatScreenFixture::TearDown();
+    }
+
+    static WebKit::detail::Browser& browser() { return WebKit::detail::Browser::shared(); }
+
+    // The prompt is answered by its pieces, 30 ms apart; the piece that starts with `heldPiece` and
+    // those after it wait until release().
+    void answerHeld(const std::string& prompt, const std::vector<std::string>& pieces,
+                    const std::string& heldPiece) {
+        const auto folder = makeScratchFolder("diagram-start");
+        {
+            std::ofstream file(folder / "answer.sse");
+            file << ": prompt: " << prompt << "\n"
+                 << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+                 << "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+                    "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}"
+                    "\n\n";
+            for (const auto& piece : pieces)
+                file << ": pause 30\n"
+                     << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":"
+                     << boost::json::serialize(boost::json::value(piece)) << "}\n\n";
+            file << "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+                 << "event: finish\ndata: {}\n\n";
+        }
+        auto scripts = LocalService::AnswerScripts::load(folder.string());
+        ASSERT_TRUE(scripts) << scripts.error();
+        completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+        std::filesystem::remove_all(folder);
+        if (heldPiece.empty()) return;
+        const auto held = boost::json::serialize(boost::json::value(heldPiece));
+        const auto marker = held.substr(0, held.size() - 1);  // the piece's start, as the event spells it
+        completions->setHold([released = released_, marker](std::string_view bytes) {
+            return !released->load() && bytes.find(marker) != std::string_view::npos;
+        });
+    }
+    void release() { released_->store(true); }
+
+    // The answer's text on screen so far.
+    std::string shownAnswer() const {
+        const auto shown = list().displayedMessages();
+        if (shown.empty() || shown.back()->role != AppModels::MessageRole::assistant) return {};
+        std::string text;
+        for (const auto& fragment : shown.back()->fragments)
+            if (const auto response = fragment.response()) text += response->content;
+        return text;
+    }
+
+    std::shared_ptr<Diagram> shownDiagram() const {
+        window->layoutIfNeeded();
+        const auto views = shownViews<Diagram>();
+        return views.empty() ? nullptr : views.back();
+    }
+
+    // A conversation of the account with these messages, prompt and answer in turn, opened from the
+    // sidebar's list.
+    void openConversation(const std::string& title, const std::vector<std::string>& answers) {
+        const auto id = conversations->addSession(title);
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            conversations->addMessage(id, "USER", "question " + std::to_string(i + 1));
+            conversations->addMessage(id, "ASSISTANT", answers[i]);
+        }
+        // The list was loaded at sign-in, before the conversation existed: it is refreshed as a pull
+        // refreshes it.
+        Concurrency::spawnOnMainActor([manager = context->sessionManager]() -> Concurrency::Task<void> {
+            co_await manager->refreshSessions(false);
+        });
+        ASSERT_TRUE(runFrames([&] {
+            for (const auto& s : context->sessionManager->sourcedSessionList().data)
+                if (s->id == id) return true;
+            return false;
+        }));
+        const auto bar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(tap(*bar->leftButton())) << "the sidebar button is covered";
+        settle(std::chrono::milliseconds(600));
+        std::shared_ptr<SessionListCell> row;
+        for (const auto& cell : screen->side()->collectionView()->visibleCells())
+            if (const auto r = std::dynamic_pointer_cast<SessionListCell>(cell);
+                r && r->titleLabel()->text() == title)
+                row = r;
+        ASSERT_TRUE(row) << "the conversation has no row";
+        ASSERT_TRUE(tap(*row)) << "something covers the row";
+        ASSERT_TRUE(runFrames([&] { return list().displayedMessages().size() == 2 * answers.size(); }));
+    }
+
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Long enough that a few of them fill the screen.
+std::string longAnswer(int n) {
+    std::string text;
+    for (int p = 1; p <= 6; ++p)
+        text += "Answer " + std::to_string(n) + ", paragraph " + std::to_string(p) +
+                " walks through one more step of the plan, with enough words to wrap over several lines.\n\n";
+    return text;
+}
+
+// The opening fence of a diagram starts the browser and its page while the rest of the block is still
+// to come: the time they take is spent while the diagram streams, not after it.
+TEST_F(DiagramBrowserStart, TheOpeningFenceOfADiagramStartsTheBrowserBeforeTheBlockEnds) {
+    answerHeld("draw it",
+               {"Here is the plan.\n\n", "```mermaid\n",
+                "flowchart TD\n  A[Open] --> B[Close]\n```\n\nDone."},
+               "flowchart TD");
+    send("draw it");
+    ASSERT_TRUE(runFrames([&] { return shownAnswer().ends_with("```mermaid\n"); }));
+    EXPECT_TRUE(runFrames([&] { return browser().isRunning(); }, std::chrono::seconds(30)))
+        << "the browser waited for more of the diagram than its opening fence";
+    release();
+    ASSERT_TRUE(runFrames([&] {
+        const auto view = shownDiagram();
+        return answerSettled() && view && view->previewState().kind == Case::finalSuccess;
+    }));
+}
+
+// A conversation opened with a diagram in its history starts the browser as it loads, though the
+// diagram is far above what the screen shows; one without a diagram (a code block of another
+// language, the word in its text) starts none.
+TEST_F(DiagramBrowserStart, AHistoryHoldingADiagramStartsTheBrowserAsItLoads) {
+    struct Row {
+        const char* name;
+        std::string first;
+        bool starts;
+    };
+    const Row rows[] = {
+        {"None", "A mermaid sketch in code:\n\n```python\nprint('mermaid')\n```\n", false},
+        {"Diagram", "The plan:\n\n```mermaid\nflowchart TD\n  A[Open] --> B[Close]\n```\n", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        browser().shutdown();
+        std::vector<std::string> answers{row.first};
+        for (int i = 2; i <= 8; ++i) answers.push_back(longAnswer(i));
+        openConversation(row.name, answers);
+        ASSERT_FALSE(shownDiagram()) << "the first answer is on screen";
+        if (row.starts) {
+            EXPECT_TRUE(runFrames([&] { return browser().isRunning(); }, std::chrono::seconds(30)))
+                << "the browser waited for the diagram to be scrolled into view";
+        } else {
+            settle(std::chrono::milliseconds(600));
+            EXPECT_FALSE(browser().isRunning());
+        }
+    }
+}
+
+// An answer without a diagram starts no browser, while it streams or after.
+TEST_F(DiagramBrowserStart, AnAnswerWithoutADiagramStartsNoBrowser) {
+    answerHeld("no drawing",
+               {"A mermaid is a sea creature.\n\n", "```python\n", "print('mermaid')\n```\n\nDone."}, "");
+    ASSERT_TRUE(sendAndWait("no drawing"));
+    settle(std::chrono::milliseconds(600));
+    EXPECT_FALSE(browser().isRunning());
+}
+
+}  // namespace DiagramBrowserStartTests
