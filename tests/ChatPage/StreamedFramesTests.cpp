@@ -8,8 +8,6 @@
 
 namespace StreamedFramesTests {
 
-using StreamedFrames = ChatScreenFixture;
-
 std::string delta(const std::string& text, bool first) {
     if (!first) return "data: {\"v\":\"" + text + "\"}\n\n";
     return "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"" + text + "\"}\n\n";
@@ -35,65 +33,77 @@ std::string slowAnswer(const std::vector<std::string>& deltas) {
                     "event: finish\ndata: {}\n\n";
 }
 
+// The chat screen sending a prompt whose answer comes in those deltas, in the window host's loop.
+class StreamedFrames : public ChatScreenFixture {
+  protected:
+    // The host's loop, or null when no window host opens.
+    Render::WindowHost* streamInHost(const std::vector<std::string>& deltas) {
+        useRecordedAnswer("one by one please", slowAnswer(deltas));
+        showScreen();
+        send("one by one please");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto opened = Render::WindowHost::open({});
+        if (!opened) {
+            ADD_FAILURE() << opened.error();
+            return nullptr;
+        }
+        host = std::move(*opened);
+        return host.get();
+    }
+    // The frames until the one that shows the answer as written; false when none does.
+    bool drawUntilShown(Render::WindowHost& loop, const std::string& written) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit)
+            if (loop.turn(limit) && shownAnswer(list().displayedMessages()) == written) return true;
+        return false;
+    }
+    std::string answer() { return shownAnswer(list().displayedMessages()); }
+    void TearDown() override {
+        host.reset();
+        ChatScreenFixture::TearDown();
+    }
+    std::unique_ptr<Render::WindowHost> host;
+};
+
 // A delta is drawn in the frame after it came, and then the loop sleeps until the next one: nothing
 // asks the screen to be drawn again with nothing new.
 TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
     const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
-    useRecordedAnswer("one by one please", slowAnswer(deltas));
-    showScreen();
-    send("one by one please");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto host = Render::WindowHost::open({});
-    ASSERT_TRUE(host) << host.error();
-    auto& loop = **host;
-
-    const auto answer = [&] { return shownAnswer(list().displayedMessages()); };
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
     std::string written;
     for (const auto& d : deltas) {
         written += d;
         SCOPED_TRACE(written);
-        // The frames until the one that draws the delta.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        bool drawn = false;
-        while (!drawn && std::chrono::steady_clock::now() < limit)
-            if (loop.turn(limit)) drawn = answer() == written;
-        ASSERT_TRUE(drawn) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        ASSERT_TRUE(drawUntilShown(loop, written))
+            << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         EXPECT_EQ(UIKit::CADisplayLink::runningCount(), 0u) << "a display link still asks for frames";
         // Well before the next delta: no frame, the loop sleeps.
         EXPECT_FALSE(loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)))
             << "a frame was drawn again with nothing new";
     }
-    host->reset();
 }
 
 // Between two frames that show deltas, the constraints are solved once for the delta and once for
 // the rows placed around it; passes that would read the same inputs again are skipped.
 TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
     const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
-    useRecordedAnswer("one by one please", slowAnswer(deltas));
-    showScreen();
-    send("one by one please");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    auto host = Render::WindowHost::open({});
-    ASSERT_TRUE(host) << host.error();
-    auto& loop = **host;
-    const auto answer = [&] { return shownAnswer(list().displayedMessages()); };
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
     std::string written;
     for (std::size_t i = 0; i < deltas.size(); ++i) {
         written += deltas[i];
         SCOPED_TRACE(written);
         const auto solves = UIKit::LayoutEngine::solveCount();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        bool drawn = false;
-        while (!drawn && std::chrono::steady_clock::now() < limit)
-            if (loop.turn(limit)) drawn = answer() == written;
-        ASSERT_TRUE(drawn) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        ASSERT_TRUE(drawUntilShown(loop, written))
+            << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         // The first delta also brings the answer's row in.
         if (i > 0) {
             EXPECT_LE(UIKit::LayoutEngine::solveCount() - solves, 2u);
         }
     }
-    host->reset();
 }
 
 }  // namespace StreamedFramesTests
