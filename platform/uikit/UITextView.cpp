@@ -175,6 +175,9 @@ void UITextView::updateContainerSize(CGFloat width) const {
 }
 
 void UITextView::updateContentSize() {
+    // Text that does not scroll and has no width yet is laid out once it is given one: a layout at no
+    // width would be made for nothing.
+    if (bounds().size.width <= 0 && !isScrollEnabled()) return;
     updateContainerSize(bounds().size.width);
     const CGRect used = layoutManager_->usedRectForTextContainer();
     const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;

@@ -455,14 +455,13 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     for (int frame = 0; frame < 200 && table->inner().rowCount() < 301; ++frame)
         turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
     ASSERT_EQ(table->inner().rowCount(), 301u);
-    // No turn measures more than its share of cells, and after the first, which makes the list's row
-    // and the table's first views, none lays out more than a share of texts either: a table known to
-    // grow past a view a row has none from the start.
+    // No turn measures more than its share of cells or lays out more than a share of texts, the first
+    // either, which makes the list's row and the table's first views (a cell's text laid out once, at
+    // the width it is measured and shown at): a table known to grow past a view a row has none from
+    // the start.
     for (std::size_t i = 0; i < turns.size(); ++i) {
         EXPECT_LE(turns[i].measured, 256 + 12) << "turn " << i;
-        if (i >= 1) {
-            EXPECT_LT(turns[i].layouts, 800u) << "turn " << i;
-        }
+        EXPECT_LT(turns[i].layouts, 800u) << "turn " << i;
     }
 
     SseReplay::StreamReplay whole(SseReplay::LocalRound::make("Write a table", "s-table"));
