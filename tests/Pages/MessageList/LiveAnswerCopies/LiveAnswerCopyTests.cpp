@@ -410,7 +410,7 @@ TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
 
 // A table of 300 rows and 12 columns arriving in appends of 8 KB, faster than it can be laid out, with
 // frames of the display between them: no append and no frame measures more than about 256 of its cells
-// or lays out more than 800 texts, the rows made so far are shown, and the frames go on until the table
+// or lays out more than 400 texts, the rows made so far are shown, and the frames go on until the table
 // holds every row, as tall in the list as the same table shown at once.
 TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     UIKit::CADisplayLink::reset();
@@ -456,12 +456,12 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
         turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
     ASSERT_EQ(table->inner().rowCount(), 301u);
     // No turn measures more than its share of cells or lays out more than a share of texts, the first
-    // either, which makes the list's row and the table's first views (a cell's text laid out once, at
-    // the width it is measured and shown at): a table known to grow past a view a row has none from
-    // the start.
+    // either, which makes the list's row and the table's first views: a cell given a view costs its
+    // pass a second share, its text laid out once at the width it is measured and shown at. A table
+    // known to grow past a view a row has none from the start.
     for (std::size_t i = 0; i < turns.size(); ++i) {
         EXPECT_LE(turns[i].measured, 256 + 12) << "turn " << i;
-        EXPECT_LT(turns[i].layouts, 800u) << "turn " << i;
+        EXPECT_LT(turns[i].layouts, 400u) << "turn " << i;
     }
 
     SseReplay::StreamReplay whole(SseReplay::LocalRound::make("Write a table", "s-table"));
