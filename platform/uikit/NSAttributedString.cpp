@@ -1,6 +1,8 @@
 #include "platform/uikit/NSAttributedString.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace UIKit {
 
@@ -15,11 +17,24 @@ std::size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Whether none of the 8 bytes at `at` is past ASCII: each is one UTF-16 unit.
+bool asciiWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 std::size_t utf16Length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
+        // Long texts are mostly ASCII: eight bytes at a time while they are.
+        if (text.size() - i >= 8 && asciiWord(text.data() + i)) {
+            units += 8;
+            i += 8;
+            continue;
+        }
         const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         units += n == 4 ? 2 : 1;
         i += n;
@@ -94,6 +109,11 @@ NSAttributedString NSAttributedString::withAttachment(std::shared_ptr<NSTextAtta
 std::size_t NSAttributedString::byteOffset(std::size_t utf16) const {
     std::size_t units = 0, i = 0;
     while (i < text_.size() && units < utf16) {
+        if (text_.size() - i >= 8 && utf16 - units >= 8 && asciiWord(text_.data() + i)) {
+            units += 8;
+            i += 8;
+            continue;
+        }
         const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text_[i])), text_.size() - i);
         units += n == 4 ? 2 : 1;
         i += n;
@@ -133,11 +153,15 @@ void NSAttributedString::enumerateAttribute(NSAttributedStringKey key, NSRange r
 NSAttributedString NSAttributedString::attributedSubstring(NSRange range) const {
     const std::size_t start = std::min(range.location, length_), end = std::min(range.end(), length_);
     NSAttributedString r;
-    r.text_ = text_.substr(byteOffset(start), byteOffset(end) - byteOffset(start));
+    const std::size_t from = byteOffset(start);
+    r.text_ = text_.substr(from, byteOffset(end) - from);
     r.length_ = end - start;
-    for (const auto& run : runs_) {
-        const std::size_t a = std::max(run.range.location, start), b = std::min(run.range.end(), end);
-        if (a < b) r.runs_.push_back({{a - start, b - a}, run.attributes});
+    // The runs are in order and apart: from the first that ends past the start.
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), start,
+                                [](std::size_t at, const Run& r) { return at < r.range.end(); });
+    for (; run != runs_.end() && run->range.location < end; ++run) {
+        const std::size_t a = std::max(run->range.location, start), b = std::min(run->range.end(), end);
+        if (a < b) r.runs_.push_back({{a - start, b - a}, run->attributes});
     }
     return r;
 }
@@ -240,6 +264,28 @@ void NSAttributedString::replaceCharacters(NSRange range, std::string_view text)
     length_ = length_ - (end - start) + inserted;
     runs_ = std::move(next);
     coalesce();
+}
+
+void NSAttributedString::replaceCharacters(NSRange range, const NSAttributedString& text) {
+    const std::size_t start = std::min(range.location, length_), end = std::min(range.end(), length_);
+    if (end < length_) {
+        NSAttributedString after = attributedSubstring({end, length_ - end});
+        replaceCharacters({start, length_ - start}, text);
+        append(after);
+        return;
+    }
+    // The string is cut at the start, then the text goes on from there.
+    text_.resize(byteOffset(start));
+    length_ = start;
+    const auto cut = std::upper_bound(runs_.begin(), runs_.end(), start,
+                                      [](std::size_t at, const Run& r) { return at < r.range.end(); });
+    if (cut != runs_.end() && cut->range.location < start) {
+        cut->range.length = start - cut->range.location;
+        runs_.erase(cut + 1, runs_.end());
+    } else {
+        runs_.erase(cut, runs_.end());
+    }
+    append(text);
 }
 
 bool NSAttributedString::operator==(const NSAttributedString& o) const {

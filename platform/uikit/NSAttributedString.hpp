@@ -89,6 +89,9 @@ public:
     void setAttributes(const NSAttributes& attributes, NSRange range);
     void removeAttribute(NSAttributedStringKey key, NSRange range);
     void replaceCharacters(NSRange range, std::string_view text);
+    // The characters of the range and their attributes replaced by the text with its own: at the end
+    // of the string this costs what is replaced and what comes, not the string before them.
+    void replaceCharacters(NSRange range, const NSAttributedString& text);
     NSRange fullRange() const { return {0, length_}; }
 
     // UTF-16 offset to UTF-8 byte offset (clamped to the end).

@@ -37,7 +37,16 @@ NSLayoutManager::~NSLayoutManager() {
 }
 
 void NSLayoutManager::invalidateLayout() {
-    if (layout_) before_ = std::move(layout_);
+    invalidateLayoutFrom(0);
+}
+
+void NSLayoutManager::invalidateLayoutFrom(std::size_t from) {
+    if (layout_) {
+        before_ = std::move(layout_);
+        unchanged_ = from;
+    } else {
+        unchanged_ = std::min(unchanged_, from);
+    }
 }
 
 void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> container) {
@@ -75,8 +84,8 @@ void NSLayoutManager::ensureLayout() {
     static const NSAttributedString empty;
     ++made;
     layout_ = std::make_unique<detail::TextLayout>(
-        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, before_.get());
-    before_.reset();
+        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_), unchanged_);
+    unchanged_ = 0;
 }
 
 CGRect NSLayoutManager::usedRectForTextContainer() {
@@ -167,6 +176,10 @@ void NSTextStorage::setAttributedString(const NSAttributedString& text) {
 
 void NSTextStorage::edited() {
     for (auto& m : managers_) m->invalidateLayout();
+}
+
+void NSTextStorage::edited(std::size_t from) {
+    for (auto& m : managers_) m->invalidateLayoutFrom(from);
 }
 
 CGRect usedRect(const NSAttributedString& text, CGSize containerSize) {

@@ -60,11 +60,17 @@ public:
 
 private:
     friend class NSTextStorage;
+    // The text changed from UTF-16 offset `from` on.
+    void invalidateLayoutFrom(std::size_t from);
+
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
     std::unique_ptr<detail::TextLayout> layout_;
     // The layout of the text before its last change, for the next layout to keep what it can of.
     std::unique_ptr<detail::TextLayout> before_;
+    // How much of the text's start no change since the last layout reached (UTF-16 units): the next
+    // layout takes that part of `before_` over without comparing it.
+    std::size_t unchanged_ = 0;
     CGSize laidOutSize_;
     CGFloat laidOutPadding_ = 0;
     int laidOutLines_ = 0;
@@ -87,6 +93,8 @@ public:
     void setAttributedString(const NSAttributedString& text);
     // Call after changing the text through the NSAttributedString interface.
     void edited();
+    // The same, when the text before UTF-16 offset `from` is as it was (the text changed at its end).
+    void edited(std::size_t from);
 
 private:
     std::vector<std::shared_ptr<NSLayoutManager>> managers_;

@@ -93,6 +93,19 @@ void UITextView::setAttributedText(const NSAttributedString& text) {
     textDidChange(false);
 }
 
+void UITextView::replaceCharacters(NSRange range, const NSAttributedString& text) {
+    attributed_ = true;
+    marked_.reset();
+    const std::size_t from = std::min(range.location, storage_->length());
+    if (linkTextAttributes == NSAttributes{})
+        storage_->replaceCharacters(range, text);
+    else
+        storage_->replaceCharacters(range, withLinkAttributes(text));
+    storage_->edited(from);
+    selection_ = {storage_->length(), 0};
+    textDidChange(false);
+}
+
 // Font and colour changes reach the whole text, each on its own: the other attributes stay.
 void UITextView::restyle(const NSAttributes& attributes) {
     if (storage_->empty()) return;
@@ -162,6 +175,9 @@ void UITextView::updateContainerSize(CGFloat width) const {
 }
 
 void UITextView::updateContentSize() {
+    // Text that does not scroll and has no width yet is laid out once it is given one: a layout at no
+    // width would be made for nothing.
+    if (bounds().size.width <= 0 && !isScrollEnabled()) return;
     updateContainerSize(bounds().size.width);
     const CGRect used = layoutManager_->usedRectForTextContainer();
     const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;
@@ -170,7 +186,7 @@ void UITextView::updateContentSize() {
 }
 
 void UITextView::textDidChange(bool byUser) {
-    layoutManager_->invalidateLayout();
+    // The storage told its layout managers what changed.
     updateContentSize();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();

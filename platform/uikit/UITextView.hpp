@@ -36,6 +36,9 @@ class UITextView : public UIScrollView, public UITextEditing {
     void setText(std::string_view text);
     const NSAttributedString& attributedText() const { return *storage_; }
     void setAttributedText(const NSAttributedString& text);
+    // Part of the attributed text replaced, as setAttributedText sets the whole: text that grows at
+    // its end is laid out again from there, what comes before it kept.
+    void replaceCharacters(NSRange range, const NSAttributedString& text);
     const UIFontPtr& font() const { return font_; }
     void setFont(UIFontPtr font);
     const UIColor& textColor() const { return textColor_; }

@@ -143,10 +143,10 @@ class AttrIndex {
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
 // is a run of bytes without a space or line break.
-std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::string& s) {
+std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::string& s, std::size_t from) {
     std::vector<std::pair<std::size_t, std::size_t>> words;
     const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t i = from; i < s.size();) {
         if (isSpace(s[i])) {
             ++i;
             continue;
@@ -204,12 +204,34 @@ struct ParagraphSettings {
 // offset, as the attributed string counts them.
 class TextOffsets {
   public:
-    explicit TextOffsets(const NSAttributedString& text) : text_(text) {
-        const std::string& s = text.string();
-        unitAtByte_.assign(s.size() + 1, kNone);
+    explicit TextOffsets(const NSAttributedString& text) : text_(&text) {
         byteAtUnit_.reserve(text.length() + 1);
-        std::size_t units = 0;
-        for (std::size_t i = 0; i < s.size();) {
+        scan(0, 0);
+    }
+
+    // For the text that `text`, the one these were made for or taken over with, now is: the same up to
+    // `byte` (`units` UTF-16 units), a character start.
+    void goOn(const NSAttributedString& text, std::size_t byte, std::size_t units) {
+        text_ = &text;
+        unitAtByte_.resize(byte);
+        byteAtUnit_.resize(units);
+        scan(byte, units);
+    }
+
+    std::size_t utf16Offset(std::size_t byte) const {
+        if (byte < unitAtByte_.size() && unitAtByte_[byte] != kNone) return unitAtByte_[byte];
+        return text_->utf16Offset(byte);
+    }
+    std::size_t byteOffset(std::size_t utf16) const {
+        return utf16 < byteAtUnit_.size() ? byteAtUnit_[utf16] : text_->string().size();
+    }
+
+  private:
+    // The offsets of the text from `from`, which is `units` units in.
+    void scan(std::size_t from, std::size_t units) {
+        const std::string& s = text_->string();
+        unitAtByte_.resize(s.size() + 1, kNone);
+        for (std::size_t i = from; i < s.size();) {
             const auto lead = static_cast<unsigned char>(s[i]);
             const std::size_t length = lead < 0x80 ? 1
                                        : (lead >> 5) == 0x6 ? 2
@@ -227,17 +249,8 @@ class TextOffsets {
         byteAtUnit_.push_back(s.size());
     }
 
-    std::size_t utf16Offset(std::size_t byte) const {
-        if (byte < unitAtByte_.size() && unitAtByte_[byte] != kNone) return unitAtByte_[byte];
-        return text_.utf16Offset(byte);
-    }
-    std::size_t byteOffset(std::size_t utf16) const {
-        return utf16 < byteAtUnit_.size() ? byteAtUnit_[utf16] : text_.string().size();
-    }
-
-  private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const NSAttributedString& text_;
+    const NSAttributedString* text_;
     std::vector<std::size_t> unitAtByte_;
     std::vector<std::size_t> byteAtUnit_;
 };
@@ -273,6 +286,8 @@ struct TextLayout::Impl {
     bool truncated = false;
     // The box of each attachment run, by the run's first character.
     std::vector<std::pair<std::size_t, CGRect>> attachmentBoxes;
+    // The UTF-16 units of the text taken over with an earlier layout's (its paragraphs kept).
+    std::size_t keptUnits = 0;
 
     ~Impl() {
         for (auto& piece : pieces) g_object_unref(piece.layout);
@@ -299,7 +314,9 @@ struct TextLayout::Impl {
         return options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
     }
 
-    std::vector<PangoAttrRange> attributeRanges() {
+    // The attributes of the runs from `firstRun` on, and of words from the byte `wordsFrom` on, over
+    // those of the whole text.
+    std::vector<PangoAttrRange> attributeRanges(std::size_t firstRun, std::size_t wordsFrom) {
         const std::string& s = text.string();
         std::vector<PangoAttrRange> attrs;
         // The runs of a long text share a few fonts: each is described once per layout.
@@ -343,8 +360,10 @@ struct TextLayout::Impl {
         std::vector<std::pair<std::size_t, std::size_t>> unhyphenated;
         const auto noHyphens = [&](std::size_t a, std::size_t b) { unhyphenated.emplace_back(a, b); };
         if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
-        for (const auto& [a, b] : unbreakableWords(s)) noHyphens(a, b);
-        for (const auto& run : text.runs()) {
+        for (const auto& [a, b] : unbreakableWords(s, wordsFrom)) noHyphens(a, b);
+        const auto& runs = text.runs();
+        for (std::size_t r = firstRun; r < runs.size(); ++r) {
+            const auto& run = runs[r];
             const std::size_t a = byteOffset(run.range.location), b = byteOffset(run.range.end());
             const NSAttributes& at = run.attributes;
             const UIFont& runFont = at.font ? *at.font : *defaultFont;
@@ -369,12 +388,13 @@ struct TextLayout::Impl {
             if (at.strikethroughStyle && *at.strikethroughStyle != NSUnderlineStyle::none)
                 value(PangoAttrRange::Kind::strikethrough, a, b, 1);
             if (at.attachment) {
-                const CGRect r = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
+                const CGRect box = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
                                                           : at.attachment->effectiveBounds();
-                attachmentBoxes.emplace_back(run.range.location, r);
+                // Those of runs taken over with an earlier layout's text are known.
+                if (run.range.location >= keptUnits) attachmentBoxes.emplace_back(run.range.location, box);
                 attrs.push_back({PangoAttrRange::Kind::shape, a, b, nullptr, {},
-                                 {0, static_cast<int>(-(r.origin.y + r.size.height) * kScale),
-                                  static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)}});
+                                 {0, static_cast<int>(-(box.origin.y + box.size.height) * kScale),
+                                  static_cast<int>(box.size.width * kScale), static_cast<int>(box.size.height * kScale)}});
             }
         }
         // Pango copies every such attribute of an item into each line it breaks the item into: one
@@ -556,11 +576,12 @@ struct TextLayout::Impl {
         return layout;
     }
 
-    // What a layout of text that goes on from an earlier one's can keep of it: the layouts and lines of
-    // every paragraph before the earlier text's last one, when those paragraphs and their attributes
-    // are the same. Gives the bytes kept (the start of that last paragraph), or 0.
-    std::size_t keep(const Impl& before) {
-        const std::string& s = text.string();
+    // What a layout of text that goes on from an earlier one's takes over from it: the text, its offsets,
+    // and the layouts and lines of every paragraph before the earlier text's last one, when those
+    // paragraphs and their attributes are the same (known for the first `unchanged` UTF-16 units, compared
+    // beyond). Gives the bytes kept (the start of that last paragraph), or 0 with nothing taken.
+    std::size_t takeOver(Impl& before, const NSAttributedString& source, std::size_t unchanged) {
+        const std::string& s = source.string();
         const std::string& was = before.text.string();
         const Options& o = before.options;
         if (!before.split || before.truncated || before.serials != serials || o.maximumNumberOfLines != 0 || options.maximumNumberOfLines != 0 ||
@@ -571,41 +592,56 @@ struct TextLayout::Impl {
         const std::size_t lastBreak = was.rfind('\n');
         if (lastBreak == std::string::npos) return 0;
         const std::size_t kept = lastBreak + 1;
-        if (s.size() < kept || s.compare(0, kept, was, 0, kept) != 0) return 0;
-        // The same runs over the kept text.
+        if (s.size() < kept) return 0;
         const std::size_t units = before.offsets->utf16Offset(kept);
-        const auto& runs = text.runs();
-        const auto& wasRuns = before.text.runs();
-        for (std::size_t i = 0; i < wasRuns.size() && wasRuns[i].range.location < units; ++i) {
-            if (i >= runs.size() || runs[i].range.location != wasRuns[i].range.location ||
-                !(runs[i].attributes == wasRuns[i].attributes))
-                return 0;
-            const std::size_t end = std::min(wasRuns[i].range.end(), units);
-            if (std::min(runs[i].range.end(), units) != end) return 0;
+        if (units > unchanged) {
+            if (s.compare(0, kept, was, 0, kept) != 0) return 0;
+            // The same runs over the kept text.
+            const auto& runs = source.runs();
+            const auto& wasRuns = before.text.runs();
+            for (std::size_t i = 0; i < wasRuns.size() && wasRuns[i].range.location < units; ++i) {
+                if (i >= runs.size() || runs[i].range.location != wasRuns[i].range.location ||
+                    !(runs[i].attributes == wasRuns[i].attributes))
+                    return 0;
+                const std::size_t end = std::min(wasRuns[i].range.end(), units);
+                if (std::min(runs[i].range.end(), units) != end) return 0;
+            }
         }
         std::size_t keptPieces = 0;
         while (keptPieces < before.pieces.size() && before.pieces[keptPieces].start < kept) ++keptPieces;
         std::size_t keptLines = 0;
         while (keptLines < before.lines.size() && before.pangoLine[keptLines].piece < keptPieces) ++keptLines;
         if (keptPieces == 0 || keptLines == 0) return 0;
-        for (std::size_t p = 0; p < keptPieces; ++p) {
-            pieces.push_back(before.pieces[p]);
-            g_object_ref(pieces.back().layout);
-        }
-        lines.assign(before.lines.begin(), before.lines.begin() + static_cast<std::ptrdiff_t>(keptLines));
-        pangoLine.assign(before.pangoLine.begin(), before.pangoLine.begin() + static_cast<std::ptrdiff_t>(keptLines));
-        lineShiftX.assign(before.lineShiftX.begin(),
-                          before.lineShiftX.begin() + static_cast<std::ptrdiff_t>(keptLines));
-        yAfter.assign(before.yAfter.begin(), before.yAfter.begin() + static_cast<std::ptrdiff_t>(keptLines));
+
+        text = std::move(before.text);
+        text.replaceCharacters({units, text.length() - units}, source.attributedSubstring({units, source.length() - units}));
+        offsets = std::move(before.offsets);
+        offsets->goOn(text, kept, units);
+        const auto piecesEnd = before.pieces.begin() + static_cast<std::ptrdiff_t>(keptPieces);
+        pieces.assign(before.pieces.begin(), piecesEnd);
+        before.pieces.erase(before.pieces.begin(), piecesEnd);  // their references are ours now
+        lines = std::move(before.lines);
+        lines.resize(keptLines);
+        pangoLine = std::move(before.pangoLine);
+        pangoLine.resize(keptLines);
+        lineShiftX = std::move(before.lineShiftX);
+        lineShiftX.resize(keptLines);
+        yAfter = std::move(before.yAfter);
+        yAfter.resize(keptLines);
+        attachmentBoxes = std::move(before.attachmentBoxes);
+        std::erase_if(attachmentBoxes, [&](const auto& box) { return box.first >= units; });
+        keptUnits = units;
         return kept;
     }
 
-    void build(const Impl* before) {
+    void build(const NSAttributedString& source, Impl* before, std::size_t unchanged) {
         serials = {pango_context_get_serial(pangoContext()), pango_context_get_serial(leftToRightPangoContext())};
-        offsets.emplace(text);
+        const std::size_t kept = before ? takeOver(*before, source, unchanged) : 0;
+        if (kept == 0) {
+            text = source;
+            offsets.emplace(text);
+        }
         const std::string& s = text.string();
-        const std::size_t kept = before ? keep(*before) : 0;
-        const AttrIndex attrs(attributeRanges());
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
@@ -636,8 +672,9 @@ struct TextLayout::Impl {
         // Pango sets each paragraph on its own, so one layout per paragraph gives the lines of one
         // layout of the whole text, where nothing ties paragraphs together: no ellipsis over the
         // whole, no alignment within the widest line, every paragraph left to right.
+        // The paragraphs from the first not kept.
         std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
-        for (std::size_t from = 0;;) {
+        for (std::size_t from = kept;;) {
             const std::size_t newline = s.find('\n', from);
             if (newline == std::string::npos) {
                 paragraphs.emplace_back(from, s.size());
@@ -666,7 +703,21 @@ struct TextLayout::Impl {
             pangoLine.clear();
             lineShiftX.clear();
             yAfter.clear();
+            attachmentBoxes.clear();
+            keptUnits = 0;
         }
+        const std::size_t keptPieces = pieces.size();
+        // A layout that goes on from kept paragraphs asks for the attributes past them only; the run
+        // holding the last kept character still reaches an empty paragraph after it.
+        std::size_t firstRun = 0;
+        if (keptUnits > 0) {
+            const auto& runs = text.runs();
+            firstRun = static_cast<std::size_t>(
+                std::upper_bound(runs.begin(), runs.end(), keptUnits - 1,
+                                 [](std::size_t at, const NSAttributedString::Run& r) { return at < r.range.end(); }) -
+                runs.begin());
+        }
+        const AttrIndex attrs(attributeRanges(firstRun, keptUnits > 0 ? kept : 0));
         if (split) {
             for (const auto& [from, to] : paragraphs) {
                 if (from < kept) continue;
@@ -684,7 +735,9 @@ struct TextLayout::Impl {
             pieces.push_back({layoutOf(0, s.size(), attrs, settings, false), 0, s.size()});
         }
         placeLines(style, split ? kept : 0);
-        for (const auto& piece : pieces) truncated = truncated || pango_layout_is_ellipsized(piece.layout);
+        // Kept pieces were not ellipsized.
+        for (std::size_t p = keptPieces; p < pieces.size(); ++p)
+            truncated = truncated || pango_layout_is_ellipsized(pieces[p].layout);
     }
 
     // Pango's indent of a paragraph: the first line's head indent over the others' (negative:
@@ -831,11 +884,11 @@ struct TextLayout::Impl {
     }
 };
 
-TextLayout::TextLayout(const NSAttributedString& text, const Options& options, const TextLayout* before)
+TextLayout::TextLayout(const NSAttributedString& text, const Options& options, std::unique_ptr<TextLayout> before,
+                       std::size_t unchanged)
     : impl_(std::make_unique<Impl>()) {
-    impl_->text = text;
     impl_->options = options;
-    impl_->build(before ? before->impl_.get() : nullptr);
+    impl_->build(text, before ? before->impl_.get() : nullptr, unchanged);
 }
 
 TextLayout::~TextLayout() = default;

@@ -36,10 +36,13 @@ public:
         NSRange range;
     };
 
-    // With `before`, a layout of an earlier version of the text under the same options: the
-    // paragraphs before its last one, when the text starts with them unchanged, keep their layouts
-    // and lines (a long text growing at its end sets only its end again).
-    TextLayout(const NSAttributedString& text, const Options& options, const TextLayout* before = nullptr);
+    // With `before`, a layout of an earlier version of the text under the same options, given up to
+    // this one: the paragraphs before its last one, when the text starts with them unchanged, keep
+    // their layouts and lines (a long text growing at its end sets only its end again). The first
+    // `unchanged` UTF-16 units are known to be as `before` had them: that part is taken over without
+    // being compared, and a text that grew at its end costs what it added.
+    TextLayout(const NSAttributedString& text, const Options& options, std::unique_ptr<TextLayout> before = nullptr,
+               std::size_t unchanged = 0);
     // Bytes of text given to pango to set anew (not found set already) since the process started.
     static std::size_t bytesShaped();
     // Lines measured and placed anew (not kept from an earlier layout) since the process started.

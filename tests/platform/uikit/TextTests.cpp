@@ -2,7 +2,9 @@
 #include <pango/pangocairo.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/uikit/CGContext.hpp"
@@ -10,6 +12,7 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
 
@@ -253,6 +256,113 @@ TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {
     EXPECT_TRUE(manager->isTruncated());
     storage->setAttributedString(NSAttributedString("x", a));
     EXPECT_EQ(manager->numberOfLines(), 1u);
+}
+
+// Characters replaced by attributed text: the text and its runs are those of the string built whole,
+// at the end (where a text written as it streams changes) and before it, across runs, with text whose
+// first run has the attributes of the run it goes on from.
+TEST(AttributedString, ReplacedCharactersTakeTheAttributesTheyCome) {
+    NSAttributes bold;
+    bold.font = UIFont::boldSystemFont(15);
+    NSAttributes plain;
+    plain.font = UIFont::systemFont(15);
+    const auto build = [&](const std::vector<std::pair<std::string, bool>>& parts) {
+        NSAttributedString s;
+        for (const auto& [text, isBold] : parts) s.append(text, isBold ? bold : plain);
+        return s;
+    };
+    const NSAttributedString start = build({{"héllo ", false}, {"😀 big", true}, {" world", false}});
+    struct Case {
+        const char* name;
+        NSRange range;
+        NSAttributedString with;
+        NSAttributedString want;
+    };
+    const std::vector<Case> cases{
+        {"the end, inside a run", {15, 3}, build({{"rld!", false}}),
+         build({{"héllo ", false}, {"😀 big", true}, {" world!", false}})},
+        {"the end, from a run start", {12, 6}, build({{" more", true}}),
+         build({{"héllo ", false}, {"😀 big more", true}})},
+        {"past the end", {18, 10}, build({{"?", false}}),
+         build({{"héllo ", false}, {"😀 big", true}, {" world?", false}})},
+        {"across runs", {3, 8}, build({{"p", true}}), build({{"hél", false}, {"pg", true}, {" world", false}})},
+        {"nothing, inside", {6, 0}, build({{"new ", false}}),
+         build({{"héllo new ", false}, {"😀 big", true}, {" world", false}})},
+        {"all", {0, 18}, build({{"x", true}}), build({{"x", true}})},
+        {"all by nothing", {0, 18}, NSAttributedString(), NSAttributedString()},
+    };
+    for (const auto& c : cases) {
+        NSAttributedString s = start;
+        s.replaceCharacters(c.range, c.with);
+        EXPECT_EQ(s.string(), c.want.string()) << c.name;
+        EXPECT_EQ(s.length(), c.want.length()) << c.name;
+        EXPECT_TRUE(s == c.want) << c.name << ": " << s.runs().size() << " runs, " << c.want.runs().size()
+                                 << " wanted";
+    }
+}
+
+// A text view whose text goes on at its end, its last line set again and more lines after it (as code is
+// shown while it is written), lays it out as a text view given the whole text at once: the same lines,
+// boxes and ranges, in two fonts and with an attachment. So does one whose text changes before its last
+// line, where what it kept from the earlier text no longer holds.
+TEST(TextMeasure, TextReplacedAtItsEndIsLaidOutAsTheWholeOfIt) {
+    NSAttributes small;
+    small.font = UIFont::systemFont(13);
+    NSAttributes big;
+    big.font = UIFont::boldSystemFont(19);
+    const auto lineOf = [&](int i) {
+        NSAttributedString line("line " + std::to_string(i) + " has words enough to wrap at the width ",
+                                i % 3 == 0 ? big : small);
+        if (i % 5 == 2)
+            line.append(NSAttributedString::withAttachment(NSTextAttachment::make(nullptr, {0, -3, 14, 18}), small));
+        line.append(" and its end", small);
+        return line;
+    };
+    const auto shapeOf = [](UITextView& view) {
+        auto& manager = view.layoutManager();
+        return std::tuple{manager.lineFragmentUsedRects(), manager.lineCharacterRanges(),
+                          manager.usedRectForTextContainer()};
+    };
+    const auto grown = UITextView::make({0, 0, 240, 100});
+    grown->setTextContainerInset({0, 0, 0, 0});
+    NSAttributedString whole;
+    for (int step = 0; step < 24; ++step) {
+        // The last line is replaced by itself, longer, and two more lines.
+        const std::size_t from = whole.string().rfind('\n') == std::string::npos
+                                     ? 0
+                                     : whole.utf16Offset(whole.string().rfind('\n') + 1);
+        NSAttributedString added;
+        for (int i = 0; i < 3; ++i) {
+            added.append(lineOf(step * 2 + i));
+            if (i < 2) added.append("\n", small);
+        }
+        whole = whole.attributedSubstring({0, from});
+        whole.append(added);
+        if (step == 16) {
+            // A change well before the last line.
+            whole.replaceCharacters({3, 40}, NSAttributedString("changed", big));
+            grown->replaceCharacters({3, 40}, NSAttributedString("changed", big));
+            grown->replaceCharacters({whole.length() - added.length(), grown->attributedText().length()},
+                                     added);
+        } else {
+            grown->replaceCharacters({from, grown->attributedText().length() - from}, added);
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_TRUE(grown->attributedText() == whole);
+        const auto atOnce = UITextView::make({0, 0, 240, 100});
+        atOnce->setTextContainerInset({0, 0, 0, 0});
+        atOnce->setAttributedText(whole);
+        const auto [rects, ranges, used] = shapeOf(*grown);
+        const auto [wantRects, wantRanges, wantUsed] = shapeOf(*atOnce);
+        ASSERT_EQ(rects.size(), wantRects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_EQ(rects[i], wantRects[i]) << "line " << i;
+            EXPECT_EQ(ranges[i], wantRanges[i]) << "line " << i;
+        }
+        EXPECT_EQ(used, wantUsed);
+        EXPECT_EQ(grown->contentSize(), atOnce->contentSize());
+        if (::testing::Test::HasFailure()) return;
+    }
 }
 
 // Kerned text in a label of its own fitting size shows whole; one point less truncates it.

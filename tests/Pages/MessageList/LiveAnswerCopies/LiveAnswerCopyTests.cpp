@@ -191,6 +191,51 @@ class LiveAnswerCopies : public ::testing::Test {
                   text.size() + 9 * 14);
         return median(all);
     }
+
+    // The display frames in which an answer's code block of `lines` lines, arrived in one append, is
+    // taken in: what each frame after the first quarter allocates (median), and how many of them make
+    // a block of at least `largeBlock` bytes.
+    struct CatchUpCost {
+        std::size_t blockBytes = 0;
+        std::size_t bytes = 0;
+        int largeFrames = 0;
+        int frames = 0;
+    };
+    CatchUpCost catchUpAt(int lines, std::size_t largeBlock) {
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+        auto [model, list] = showList(replay);
+        replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                          R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                          R"("content":"The code:\n\n```cpp\n"}]}}})"));
+        list->layoutIfNeeded();
+        std::string block;
+        for (int i = 0; i < lines; ++i)
+            block += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
+        list->layoutIfNeeded();
+        std::vector<CodeBlock*> shown;
+        codeBlocksIn(*list, shown);
+        EXPECT_EQ(shown.size(), 1u);
+        if (shown.size() != 1) return {};
+        std::vector<AllocationCount::Tally> frames;
+        while (shown.front()->textView().isTakingIn() && frames.size() < 400) {
+            frames.push_back(AllocationCount::during(largeBlock, [&] {
+                UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+                list->layoutIfNeeded();
+            }));
+        }
+        EXPECT_FALSE(shown.front()->textView().isTakingIn());
+        EXPECT_EQ(shown.front()->textView().attributedText().string().size() + 1, block.size());
+        CatchUpCost cost{block.size(), 0, 0, static_cast<int>(frames.size())};
+        std::vector<std::size_t> bytes;
+        for (std::size_t i = frames.size() / 4; i < frames.size(); ++i) {
+            bytes.push_back(frames[i].bytes);
+            if (frames[i].largeBlocks > 0) ++cost.largeFrames;
+        }
+        if (!bytes.empty()) cost.bytes = median(bytes);
+        return cost;
+    }
+
     // The answer in a phone-sized list in a window, as the app shows it.
     struct ShownInWindow {
         std::shared_ptr<MessageListViewModel> model;
@@ -318,6 +363,22 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
 }
 
+// A code block of 600 and of 2,400 lines arriving in one append is taken in over the display's frames, a
+// frame's share each: a frame allocates what it adds to the block, so the block four times as long costs
+// a frame about the same, and a frame makes no block of a megabyte (a copy of the colours shown so far or
+// of the layout's attributes) but in the few where the block's own storage grows.
+TEST_F(LiveAnswerCopies, ACodeBlockTakenInOverFramesAllocatesWhatEachFrameAdds) {
+    const auto shortBlock = catchUpAt(600, 1 << 20);
+    const auto longBlock = catchUpAt(2400, 1 << 20);
+    ASSERT_GT(shortBlock.frames, 4);
+    ASSERT_GT(longBlock.frames, 4 * shortBlock.frames - 8);
+    EXPECT_LE(longBlock.largeFrames, 4) << "of " << longBlock.frames << " frames taking in "
+                                        << longBlock.blockBytes << " bytes of code";
+    EXPECT_LT(longBlock.bytes, shortBlock.bytes + shortBlock.bytes / 2)
+        << "a frame allocates " << shortBlock.bytes << " bytes taking in " << shortBlock.blockBytes
+        << " bytes of code and " << longBlock.bytes << " taking in " << longBlock.blockBytes;
+}
+
 // A table of 150 rows and 4 columns written 10 rows an append, its columns widening as the numbers in
 // it grow: the rows are measured again at the wider columns from what the cells' own measures gave,
 // not by laying every cell out again at each widening.
@@ -349,7 +410,7 @@ TEST_F(LiveAnswerCopies, ATableWhoseColumnsWidenIsNotLaidOutAgainCellByCell) {
 
 // A table of 300 rows and 12 columns arriving in appends of 8 KB, faster than it can be laid out, with
 // frames of the display between them: no append and no frame measures more than about 256 of its cells
-// or lays out more than 800 texts, the rows made so far are shown, and the frames go on until the table
+// or lays out more than 400 texts, the rows made so far are shown, and the frames go on until the table
 // holds every row, as tall in the list as the same table shown at once.
 TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     UIKit::CADisplayLink::reset();
@@ -394,14 +455,13 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     for (int frame = 0; frame < 200 && table->inner().rowCount() < 301; ++frame)
         turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
     ASSERT_EQ(table->inner().rowCount(), 301u);
-    // No turn measures more than its share of cells, and after the first, which makes the list's row
-    // and the table's first views, none lays out more than a share of texts either: a table known to
-    // grow past a view a row has none from the start.
+    // No turn measures more than its share of cells or lays out more than a share of texts, the first
+    // either, which makes the list's row and the table's first views: a cell given a view costs its
+    // pass a second share, its text laid out once at the width it is measured and shown at. A table
+    // known to grow past a view a row has none from the start.
     for (std::size_t i = 0; i < turns.size(); ++i) {
         EXPECT_LE(turns[i].measured, 256 + 12) << "turn " << i;
-        if (i >= 1) {
-            EXPECT_LT(turns[i].layouts, 800u) << "turn " << i;
-        }
+        EXPECT_LT(turns[i].layouts, 400u) << "turn " << i;
     }
 
     SseReplay::StreamReplay whole(SseReplay::LocalRound::make("Write a table", "s-table"));

@@ -135,10 +135,14 @@ NSAttributedString styledCode(const NSAttributedString& coloured, const UIFontPt
 
 }  // namespace
 
-std::string trimmingCodeSpaces(std::string_view code) {
+std::string_view trimmedCodeSpaces(std::string_view code) {
     while (const std::size_t n = leadingSpaceLength(code)) code.remove_prefix(n);
     while (const std::size_t n = trailingSpaceLength(code)) code.remove_suffix(n);
-    return std::string(code);
+    return code;
+}
+
+std::string trimmingCodeSpaces(std::string_view code) {
+    return std::string(trimmedCodeSpaces(code));
 }
 
 template <MarkdownAdapter Adapter>
@@ -150,6 +154,8 @@ MarkdownCodeBlockTextView<Adapter>::MarkdownCodeBlockTextView(bool selectable) :
     showsVerticalScrollIndicator = false;
     showsHorizontalScrollIndicator = false;
     measuresWithOwnLayout = true;
+    setTextContainerInset({0, 0, 0, 0});
+    textContainer().lineFragmentPadding = 0;
 }
 
 template <MarkdownAdapter Adapter>
@@ -167,14 +173,15 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     const bool dark = traitCollection().userInterfaceStyle == UIUserInterfaceStyle::dark;
     auto* highlighter = sharedHighlighter();
     if (highlighter) highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
-    const std::string trimmed = trimmingCodeSpaces(code_);
+    const std::string_view trimmed = trimmedCodeSpaces(code_);
 
     // Lines before the last one shown keep their colours: each line's colours follow from the lines
     // before it only.
-    if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code)))
+    if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code) ||
+                  attributedText().length() < kept_->units))
         kept_.reset();
     const bool continues = kept_.has_value();
-    std::string_view tail = std::string_view(trimmed).substr(kept_ ? kept_->code.size() : 0);
+    std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
 
     // Code being written is taken in a frame's share at a time, in whole lines; its last line
     // comes once every line before it is in.
@@ -219,18 +226,18 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     static const CGFloat advance = monospacedAdvance(config.blockCodeFont);
     NSAttributedString styled = styledCode(*text, config.blockCodeFont, paragraph, advance);
 
-    if (!kept_) kept_ = Kept{{}, {}, nullptr, language_, dark};
-    NSAttributedString shown = kept_->shown;
-    shown.append(styled);
+    if (!kept_) kept_ = Kept{{}, 0, nullptr, language_, dark};
+    const std::size_t from = kept_->units;
     if (const std::size_t lastLine = tail.rfind('\n'); lastLine != std::string_view::npos) {
         kept_->code.append(tail.substr(0, lastLine + 1));
-        kept_->shown.append(styled.attributedSubstring({0, styled.utf16Offset(lastLine + 1)}));
+        kept_->units += styled.utf16Offset(lastLine + 1);
         kept_->atLastLine = std::move(atLastLine);
     }
-
-    setTextContainerInset({0, 0, 0, 0});
-    textContainer().lineFragmentPadding = 0;
-    setAttributedText(shown);
+    // What was shown up to the last line stays, and is not laid out again.
+    if (continues)
+        replaceCharacters({from, attributedText().length() - from}, styled);
+    else
+        setAttributedText(styled);
     if (behind)
         startTakingIn();
     else

@@ -38,10 +38,10 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
 
   private:
     // The code as shown up to the start of its last line, while an answer writes the block: code
-    // that grew at its end is coloured and styled from that line on.
+    // that grew at its end is coloured and styled from that line on, the text shown before it kept.
     struct Kept {
-        std::string code;  // trimmed
-        UIKit::NSAttributedString shown;
+        std::string code;   // trimmed
+        std::size_t units;  // of the text shown, the part that is `code`
         std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
         std::optional<std::string> language;
         bool dark = false;
@@ -59,6 +59,7 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
 };
 
 // Spaces, tabs and the other space separators cut from both ends; line breaks stay.
+std::string_view trimmedCodeSpaces(std::string_view code);
 std::string trimmingCodeSpaces(std::string_view code);
 
 extern template class MarkdownCodeBlockTextView<ResponseMarkdownAdapter>;

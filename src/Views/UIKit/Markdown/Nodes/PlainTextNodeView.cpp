@@ -189,6 +189,9 @@ CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, C
     auto container =
         NSTextContainer::make({bounded ? std::max<CGFloat>(0, width - inset.left - inset.right) : 0, 0});
     container->lineFragmentPadding = 0;
+    // A view not placed yet lays its own text out at the width it is measured at: placed there, it
+    // shows that layout instead of making another (its bounds set its own width when it is placed).
+    if (view && view->bounds().size.width <= 0 && bounded) view->textContainer().size = container->size;
     CGRect used;
     if (NSLayoutManager* own =
             view ? view->ownLayoutFor(*container, typeid(MarkdownPlainTextLayoutManager)) : nullptr) {

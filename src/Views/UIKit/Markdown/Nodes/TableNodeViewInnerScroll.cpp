@@ -173,6 +173,16 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     const auto& alignments = source_.alignments;
     // While frames go on making rows, one pass a frame makes new ones, whether a load or the link's.
     const bool passed = catchUp_ && passedAt_ == CADisplayLink::lastFrameTime();
+    // A cell that gets a view in this pass (every row of a small table, the first rows of a large one
+    // before any has a view) costs its pass a second measure: its text laid out where it is shown.
+    const auto cellsOf = [](const Markup& row) {
+        std::size_t n = 0;
+        for (const auto& cell : row.children()) n += cell->rawData().kind() == RawMarkupKind::tableCell;
+        return n;
+    };
+    const std::size_t columnsToCome = source_.rows.empty() ? 0 : cellsOf(*source_.rows.front());
+    const bool allRowsViewed = std::max(texts_.cellCount(), source_.rows.size() * columnsToCome) <= allRowsUpToCells;
+    const auto viewed = [&](std::size_t row) { return allRowsViewed || (rows_.empty() && row < firstRowsShown); };
     std::size_t made = 0;
     for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && !passed && made < cells; ++i) {
         texts_.addRow();
@@ -186,7 +196,7 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
             texts_.addCell(text);
             ++column;
         }
-        made += std::max<std::size_t>(column, 1);
+        made += std::max<std::size_t>(column, 1) * (viewed(i) ? 2 : 1);
     }
     if (made > 0) passedAt_ = CADisplayLink::lastFrameTime();
     std::vector<CGFloat> widths = columnWidths();
