@@ -103,8 +103,8 @@ std::filesystem::path normalised(const std::filesystem::path& path) {
     return error ? path.lexically_normal() : result;
 }
 
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& root) {
-    const auto f = normalised(file);
+// Both paths normalised.
+bool isInside(const std::filesystem::path& f, const std::filesystem::path& root) {
     if (f == root) return true;
     auto rootText = root.string();
     if (!rootText.empty() && rootText.back() != '/') rootText.push_back('/');
@@ -603,11 +603,14 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (auto d = delegate.lock()) d->webViewWebContentProcessDidTerminate(*owner);
     }
 
-    // Only the page's own folder; nothing from the network or elsewhere on disk.
-    bool mayLoad(const std::string& requestURL) const {
+    // The file a request names, when it lies in the page's own folder; nothing from the network or
+    // elsewhere on disk.
+    std::optional<std::filesystem::path> loadableFile(const std::string& requestURL) const {
         const auto parsed = Foundation::URL::fromString(requestURL);
-        if (!parsed || !parsed->isFileURL() || readAccess.empty()) return false;
-        return isInside(parsed->filePath(), readAccess);
+        if (!parsed || !parsed->isFileURL() || readAccess.empty()) return std::nullopt;
+        auto file = normalised(parsed->filePath());
+        if (!isInside(file, readAccess)) return std::nullopt;
+        return file;
     }
 
     // The document of the load in progress (loadFileURL, reload), and no other.
@@ -644,8 +647,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             fireAndForget("Fetch.fulfillRequest", std::move(reply), sessionId);
             return;
         }
-        if (mayLoad(requestURL)) {
-            handOverFile(std::move(reply), normalised(Foundation::URL::fromString(requestURL)->filePath()));
+        if (const auto file = loadableFile(requestURL)) {
+            handOverFile(std::move(reply), *file);
             return;
         }
         Foundation::log(Foundation::LogLevel::warning,

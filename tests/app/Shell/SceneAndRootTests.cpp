@@ -385,6 +385,21 @@ class SignedInScene : public Scene {
         Concurrency::MainActor::drain();
         return tap(window, *composer.actionAreaView()->primaryButtons().send->sendButton);
     }
+    // A launch that starts signed in, the account stored by an earlier one: its scene once the
+    // sign-in has settled, with the chat screen on top (null where the launch did not get there).
+    std::shared_ptr<SceneDelegate> launchSignedIn(const std::string& name,
+                                                  std::shared_ptr<SessionViewController>& chat) {
+        AppModels::User user = rootUser(name);
+        user.token = issuedToken();
+        AccountManager::shared().login(user);
+        AccountManager::resetSharedForTesting();  // this launch restores it
+        auto delegate = connect();
+        const auto context = AccountManager::shared().accountContext().wrappedValue();
+        EXPECT_TRUE(context) << "the launch starts signed in";
+        if (!context || !runMainUntil([&] { return signInSettled(*context); })) return nullptr;
+        chat = std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
+        return chat ? delegate : nullptr;
+    }
     double touchTime = 1;
 
     std::optional<LocalService::PowService> pow;
@@ -530,17 +545,9 @@ TEST_F(SignedInScene, ALateRefusalForAnAccountAlreadyGoneLeavesTheNextOneSignedI
 // label, which only voice mode shows; the voice button makes it, and it fills the face.
 TEST_F(SignedInScene, TheHoldToTalkLabelWaitsForVoiceMode) {
     APPKVStorage::shared().setAppWelcomeShowed(true);
-    AppModels::User user = rootUser("talker");
-    user.token = issuedToken();
-    AccountManager::shared().login(user);
-    AccountManager::resetSharedForTesting();  // this launch restores it
-    const auto delegate = connect();
-    const auto context = AccountManager::shared().accountContext().wrappedValue();
-    ASSERT_TRUE(context) << "the launch starts signed in";
-    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
-    const auto chat =
-        std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
-    ASSERT_TRUE(chat);
+    std::shared_ptr<SessionViewController> chat;
+    const auto delegate = launchSignedIn("talker", chat);
+    ASSERT_TRUE(delegate) << "the launch reaches the chat screen";
     auto& window = *delegate->window;
     window.layoutIfNeeded();
     auto& composer = *chat->main()->composer();
@@ -574,16 +581,10 @@ TEST_P(SignedInLaunchTitle, OpensTheModelMenu) {
     applySettings(std::string(R"({"use_uikit_header_view":{"id":1,"value":)") + (uikitBar ? "true" : "false") +
                   "}}");
     AppSettings::useUIKitHeaderView().resetForTesting();
-    AppModels::User user = rootUser("titled");
-    user.token = issuedToken();
-    AccountManager::shared().login(user);
-    AccountManager::resetSharedForTesting();  // this launch restores it
-    const auto delegate = connect();
+    std::shared_ptr<SessionViewController> chat;
+    const auto delegate = launchSignedIn("titled", chat);
+    ASSERT_TRUE(delegate) << "the launch reaches the chat screen";
     const auto context = AccountManager::shared().accountContext().wrappedValue();
-    ASSERT_TRUE(context) << "the launch starts signed in";
-    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
-    const auto chat = std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
-    ASSERT_TRUE(chat);
 
     std::vector<std::shared_ptr<AppModels::ModelConfig>> catalogue;
     for (const char* entry : {R"({"group":"quick","name":"Quick","description":"Fast","is_default":true,
