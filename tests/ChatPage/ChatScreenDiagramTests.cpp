@@ -54,27 +54,9 @@ class ChatScreenDiagrams : public ChatScreenFixture {
     // Each prompt is answered by its pieces of text, sent apart (`pauseMs` between them) so that the
     // app draws the answer as it grows.
     void useAnswers(const std::map<std::string, std::vector<std::string>>& answers, int pauseMs = 30) {
-        const auto folder = makeScratchFolder("chat-diagrams");
-        int n = 0;
-        for (const auto& [prompt, pieces] : answers) {
-            std::ofstream file(folder / ("answer" + std::to_string(++n) + ".sse"));
-            file << ": prompt: " << prompt << "\n"
-                 << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-                 << "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
-                    "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}"
-                    "\n\n";
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if (i > 0) file << ": pause " << pauseMs << "\n";
-                file << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":"
-                     << boost::json::serialize(boost::json::value(pieces[i])) << "}\n\n";
-            }
-            file << "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
-                 << "event: finish\ndata: {}\n\n";
-        }
-        auto scripts = LocalService::AnswerScripts::load(folder.string());
-        ASSERT_TRUE(scripts) << scripts.error();
-        completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
-        std::filesystem::remove_all(folder);
+        std::map<std::string, std::string> events;
+        for (const auto& [prompt, pieces] : answers) events[prompt] = piecedAnswer(pieces, pauseMs);
+        useRecordedAnswers(events);
     }
 
     // The diagram view on screen that shows the block `mermaidId` of the last answer.

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -297,15 +301,36 @@ class ChatScreenFixture : public AccountFixture {
         return pattern;
     }
 
-    // Streams from now on answer the prompt with the recorded events (": pause <ms>" lines hold
+    // Streams from now on answer each prompt with its recorded events (": pause <ms>" lines hold
     // the next event back); other prompts get the short generated answer.
-    void useRecordedAnswer(const std::string& prompt, const std::string& events) {
+    void useRecordedAnswers(const std::map<std::string, std::string>& answers) {
         const auto folder = makeScratchFolder("chat-screen-rec");
-        std::ofstream(folder / "answer.sse") << ": prompt: " << prompt << "\n" << events;
+        int n = 0;
+        for (const auto& [prompt, events] : answers) {
+            const auto file = folder / ("answer" + std::to_string(++n) + ".sse");
+            std::ofstream(file) << ": prompt: " << prompt << "\n" << events;
+        }
         auto scripts = LocalService::AnswerScripts::load(folder.string());
         ASSERT_TRUE(scripts) << scripts.error();
         completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
         std::filesystem::remove_all(folder);
+    }
+    void useRecordedAnswer(const std::string& prompt, const std::string& events) {
+        useRecordedAnswers({{prompt, events}});
+    }
+    // The events of an answer streamed as these pieces of text, `pauseMs` apart.
+    static std::string piecedAnswer(const std::vector<std::string>& pieces, int pauseMs = 30) {
+        std::string events =
+            "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+            "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+            "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) events += ": pause " + std::to_string(pauseMs) + "\n";
+            events += "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":" +
+                      boost::json::serialize(boost::json::value(pieces[i])) + "}\n\n";
+        }
+        return events + "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+                        "event: finish\ndata: {}\n\n";
     }
 
     // The last toast the app showed, and a mark after which shownToastText looks.

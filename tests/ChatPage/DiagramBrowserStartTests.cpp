@@ -45,25 +45,7 @@ class DiagramBrowserStart : public ChatScreenFixture {
     // those after it wait until release().
     void answerHeld(const std::string& prompt, const std::vector<std::string>& pieces,
                     const std::string& heldPiece) {
-        const auto folder = makeScratchFolder("diagram-start");
-        {
-            std::ofstream file(folder / "answer.sse");
-            file << ": prompt: " << prompt << "\n"
-                 << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-                 << "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
-                    "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}"
-                    "\n\n";
-            for (const auto& piece : pieces)
-                file << ": pause 30\n"
-                     << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":"
-                     << boost::json::serialize(boost::json::value(piece)) << "}\n\n";
-            file << "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
-                 << "event: finish\ndata: {}\n\n";
-        }
-        auto scripts = LocalService::AnswerScripts::load(folder.string());
-        ASSERT_TRUE(scripts) << scripts.error();
-        completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
-        std::filesystem::remove_all(folder);
+        useRecordedAnswer(prompt, piecedAnswer(pieces));
         if (heldPiece.empty()) return;
         const auto held = boost::json::serialize(boost::json::value(heldPiece));
         const auto marker = held.substr(0, held.size() - 1);  // the piece's start, as the event spells it
