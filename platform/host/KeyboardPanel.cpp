@@ -27,11 +27,19 @@ std::uint32_t argb(const UIKit::CGColor& c) {
 }
 }  // namespace
 
-void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale) {
-    if (!UIKit::UIKeyboard::isVisible() || width <= 0 || height <= 0) return;
+std::optional<KeyboardPanelLook> keyboardPanelLook(int height, double scale) {
+    if (!UIKit::UIKeyboard::isVisible() || height <= 0) return std::nullopt;
     const UIKit::CGRect f = UIKit::UIKeyboard::frame();
-    const int top = std::clamp(static_cast<int>(std::lround(f.minY() * scale)), 0, height);
-    const std::uint32_t colour = argb(UIKit::UIKeyboard::backgroundColor().cgColor(keyboardTraits()));
+    return KeyboardPanelLook{std::clamp(static_cast<int>(std::lround(f.minY() * scale)), 0, height),
+                             argb(UIKit::UIKeyboard::backgroundColor().cgColor(keyboardTraits()))};
+}
+
+void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale) {
+    if (width <= 0) return;
+    const auto look = keyboardPanelLook(height, scale);
+    if (!look) return;
+    const int top = look->top;
+    const std::uint32_t colour = look->colour;
     const auto w = static_cast<std::size_t>(width);
     const std::size_t from = static_cast<std::size_t>(top) * w;
     const std::size_t to = std::min(pixels.size(), static_cast<std::size_t>(height) * w);

@@ -220,9 +220,15 @@ std::vector<HostEvent> SdlWindow::poll() {
     return events;
 }
 
-void SdlWindow::present(const std::uint32_t* pixels, int width, int height) {
+void SdlWindow::present(const std::uint32_t* pixels, int width, int height,
+                        const std::vector<PixelRect>& changed) {
     if (width != handles_->width || height != handles_->height) return;
-    SDL_UpdateTexture(handles_->texture, nullptr, pixels, width * 4);
+    // The texture keeps the frame before: only what changed is copied into it.
+    for (const auto& [x, y, w, h] : changed) {
+        const SDL_Rect rect{x, y, w, h};
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) continue;
+        SDL_UpdateTexture(handles_->texture, &rect, pixels + static_cast<std::size_t>(y) * width + x, width * 4);
+    }
     SDL_RenderClear(handles_->renderer);
     SDL_RenderCopy(handles_->renderer, handles_->texture, nullptr, nullptr);
     SDL_RenderPresent(handles_->renderer);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
+
 namespace Render::detail {
 
 // What the host gets from the desktop, independent of SDL's types.
@@ -58,8 +60,9 @@ public:
     // Whether the desktop asked, in the events taken so far, for the window to be drawn again (it
     // was shown, exposed or restored); the request is taken.
     bool takeRedraw();
-    // Shows one frame of 32-bit ARGB pixels of the window's size.
-    void present(const std::uint32_t* pixels, int width, int height);
+    // Shows one frame of 32-bit ARGB pixels of the window's size; only the rectangles given
+    // differ from the frame before.
+    void present(const std::uint32_t* pixels, int width, int height, const std::vector<PixelRect>& changed);
     // Where the input method shows its candidates, in window pixels.
     void setTextInputRect(int x, int y, int width, int height);
 

@@ -47,8 +47,14 @@ struct WindowHost::Impl {
     double started = 0;
     bool stopping = false;
     int frames = 0;
-    // The frame's pixels, kept from frame to frame: a frame allocates and copies no picture of its own.
+    // The frame's pixels, kept from frame to frame: a frame allocates and copies no picture of its own,
+    // and draws again only where the damage says the views changed.
     std::vector<std::uint32_t> pixels;
+    FrameDamage damage;
+    std::vector<PixelRect> lastDrawn;
+    // The on-screen keyboard as the last frame drew it: the views under it are drawn anew when it
+    // moves, comes or goes.
+    std::optional<detail::KeyboardPanelLook> keyboard;
     // The pasteboard's backend before the desktop clipboard took over.
     std::unique_ptr<UIKit::UIPasteboard::Backend> previousPasteboard;
 
@@ -216,12 +222,22 @@ void WindowHost::frame(double now) {
     UIKit::CADisplayLink::frame(now);
     for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
     m.input.heldUntil(now);
-    if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
+    if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height)) {
         m.pixels = FramePixels::take(m.width, m.height);
+        m.damage.invalidate();
+    }
     const auto windows = windowsByLevel();
-    if (!Snapshot::drawWindows(windows, m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
-    detail::drawKeyboardPanel(m.pixels, m.width, m.height, m.options.windowScale);
-    m.window->present(m.pixels.data(), m.width, m.height);
+    const auto keyboard = detail::keyboardPanelLook(m.height, m.options.windowScale);
+    if (keyboard != m.keyboard) m.damage.invalidate();
+    m.keyboard = keyboard;
+    const double scale = m.options.windowScale;
+    const DamageRegion region = m.damage.measure(windows, scale, m.width, m.height);
+    if (!Snapshot::drawWindows(windows, scale, m.pixels.data(), m.width, m.height, m.damage, region)) return;
+    if (!region.isEmpty()) {
+        detail::drawKeyboardPanel(m.pixels, m.width, m.height, scale);
+        m.window->present(m.pixels.data(), m.width, m.height, region.rects);
+    }
+    m.lastDrawn = region.rects;
     ++m.frames;
     // Touches from now on are aimed at what this frame shows; those that came while it was drawn
     // were aimed at the one before.
@@ -236,6 +252,7 @@ bool WindowHost::wantsFrame() {
     auto& m = *impl_;
     if (!m.shown) return false;
     const bool redraw = m.window->takeRedraw();
+    if (redraw) m.damage.invalidate();
     if (m.lastStart < 0 || m.changed || m.stopping || redraw || m.input.touching() || !m.taken.empty())
         return true;
     if (UIKit::CADisplayLink::runningCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
@@ -253,7 +270,11 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
     for (;;) {
         m.take(m.frames);
         const bool shown = m.window->isShown();
-        if (shown && !m.shown) m.changed = true;  // drawn again as it comes back
+        if (shown && !m.shown) {
+            // Drawn again, all of it, as it comes back.
+            m.changed = true;
+            m.damage.invalidate();
+        }
         m.shown = shown;
         const double now = Concurrency::currentMediaTime();
         if (m.shown && m.lastStart >= 0 && now < m.lastStart + interval) {
@@ -286,6 +307,8 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
         if (passed()) return false;
     }
 }
+
+const std::vector<PixelRect>& WindowHost::lastDrawn() const { return impl_->lastDrawn; }
 
 int WindowHost::run() {
     auto& m = *impl_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
+
 namespace UIKit {
 class UIWindow;
 }
@@ -50,6 +52,9 @@ public:
     bool turn(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
     // One turn of the loop at the given media time (tests drive it).
     void frame(double now);
+    // The parts of the window the last frame drew again (the whole window when it drew everything,
+    // none when nothing looked different): a frame draws only where views changed.
+    const std::vector<PixelRect>& lastDrawn() const;
 
 private:
   bool wantsFrame();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/render/FrameDamage.hpp"
 #include "platform/render/FramePixels.hpp"
 #include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -69,9 +70,15 @@ std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale,
 
 namespace {
 
-// The screen: black where no window paints, then each visible window in level order.
-void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& windows, CGFloat scale) {
+// The screen: black where no window paints, then each visible window in level order; with a damage,
+// only inside its region.
+void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& windows, CGFloat scale,
+                  const FrameDamage* damage = nullptr, const DamageRegion* region = nullptr) {
     cairo_t* cr = cairo_create(surface);
+    if (damage && !region->whole) {
+        for (const auto& r : region->rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
@@ -79,7 +86,8 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
         if (!window || window->isHidden()) continue;
         window->layoutIfNeeded();
         // Windows sit in screen coordinates.
-        ViewPainter(cr, scale).paintView(*window);
+        if (damage) ViewPainter(cr, scale, *damage, *region).paintView(*window);
+        else ViewPainter(cr, scale).paintView(*window);
     }
     cairo_destroy(cr);
 }
@@ -105,13 +113,23 @@ std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>&
 
 bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale, std::uint32_t* pixels, int width,
                            int height) {
+    return drawWindowsIn(windows, scale, pixels, width, height, nullptr, nullptr);
+}
+
+bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale, std::uint32_t* pixels, int width,
+                           int height, const FrameDamage& damage, const DamageRegion& region) {
+    return drawWindowsIn(windows, scale, pixels, width, height, &damage, &region);
+}
+
+bool Snapshot::drawWindowsIn(const std::vector<UIWindow*>& windows, CGFloat scale, std::uint32_t* pixels, int width,
+                             int height, const FrameDamage* damage, const DamageRegion* region) {
     scale = effectiveScale(scale);
     const auto [w, h] = screenPixels(scale);
     if (w != width || h != height || w <= 0 || h <= 0) return false;
     // A row of cairo's ARGB32 is four bytes a pixel, unpadded: the buffer's rows as they are.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    paintWindows(surface, windows, scale);
+    if (!region || !region->isEmpty()) paintWindows(surface, windows, scale, damage, region);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     return true;

@@ -17,6 +17,9 @@ class UIWindowScene;
 
 namespace Render {
 
+class FrameDamage;
+struct DamageRegion;
+
 // Pictures of view trees: a view (and everything in it) as drawn in its bounds, or the screen
 // with every visible window of a scene in level order. Layout runs first; animations show as
 // they stand on the animation clock (at their end state headless).
@@ -34,6 +37,11 @@ public:
     // screen at that scale is another size.
     static bool drawWindows(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGFloat scale,
                             std::uint32_t* pixels, int width, int height);
+    // The same, only where the region lies: the buffer keeps the last frame's pixels elsewhere. The
+    // damage measured the windows for this frame.
+    static bool drawWindows(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGFloat scale,
+                            std::uint32_t* pixels, int width, int height, const FrameDamage& damage,
+                            const DamageRegion& region);
 
     // Starts making the pixels of the next screen-sized picture at this scale (see FramePixels), for a
     // run that will draw the screen soon.
@@ -41,6 +49,11 @@ public:
 
     // Writes PNG bytes; false when the file cannot be written.
     static bool writePNG(const UIKit::UIImage& image, const std::string& path);
+
+private:
+    static bool drawWindowsIn(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGFloat scale,
+                              std::uint32_t* pixels, int width, int height, const FrameDamage* damage,
+                              const DamageRegion* region);
 };
 
 }  // namespace Render

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/render/AlphaBlur.hpp"
+#include "platform/render/FrameDamage.hpp"
+#include "platform/render/LayerShown.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
@@ -273,25 +275,6 @@ void paintContents(cairo_t* cr, const UIImage& image, const CGRect& b) {
     cairo_surface_destroy(s);
 }
 
-// A layer on its own shows its model values.
-// A bare layer as drawn now: explicit animations of its height and background colour in flight show
-// their current values (the layer keeps its centre as its height moves).
-UIViewPresentationState layerState(const CALayer& layer) {
-    UIViewPresentationState s;
-    s.bounds = layer.bounds();
-    if (const auto height = layer.presentationValue("bounds.size.height"))
-        if (const auto* number = std::get_if<double>(&*height)) s.bounds.size.height = std::max(0.0, *number);
-    s.backgroundColor = layer.backgroundColor;
-    if (const auto colour = layer.presentationValue("backgroundColor"))
-        if (const auto* c = std::get_if<std::vector<double>>(&*colour); c && c->size() == 4)
-            s.backgroundColor = CGColor{(*c)[0], (*c)[1], (*c)[2], std::clamp((*c)[3], 0.0, 1.0)};
-    s.cornerRadius = layer.cornerRadius;
-    s.borderWidth = layer.borderWidth;
-    s.borderColor = layer.borderColor;
-    s.shadowOpacity = layer.shadowOpacity;
-    return s;
-}
-
 }  // namespace
 
 // A layer's own painting in its bounds: shadow, background, kind-specific content, then
@@ -318,10 +301,12 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
     if (auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) paintShape(cr_, *s);
     if (layer.contents) paintContents(cr_, *layer.contents, bounds);
     if (view) {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
-        // Views are never made const; the painter only sees them through const references.
-        const_cast<UIView*>(view)->prepareContent(CGRect{x1, y1, x2 - x1, y2 - y1});
+        if (!damage_) {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+            // Views are never made const; the painter only sees them through const references.
+            const_cast<UIView*>(view)->prepareContent(CGRect{x1, y1, x2 - x1, y2 - y1});
+        }
         auto context = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
         cairo_save(cr_);
         view->draw(*context, bounds);
@@ -347,8 +332,6 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
 }
 
 namespace {
-
-double shownOpacity(const CALayer& layer);
 
 // Where a layer, painted as paintLayer paints it, can leave ink, in its superlayer's coordinates;
 // none when that is not worked out here (a transformed layer, a shadow).
@@ -417,17 +400,6 @@ void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UI
     cairo_restore(cr_);
 }
 
-namespace {
-
-// The opacity an animation in flight shows, or the model value.
-double shownOpacity(const CALayer& layer) {
-    if (const auto value = layer.presentationValue("opacity"))
-        if (const auto* number = std::get_if<double>(&*value)) return std::clamp(*number, 0.0, 1.0);
-    return layer.opacity;
-}
-
-}  // namespace
-
 void ViewPainter::paintLayer(const CALayer& layer) {
     const double opacity = shownOpacity(layer);
     if (layer.isHidden || opacity <= 0) return;
@@ -451,6 +423,7 @@ void ViewPainter::paintLayer(const CALayer& layer) {
 }
 
 void ViewPainter::paintView(const UIView& view) {
+    if (damage_ && !damage_->reaches(view, *region_)) return;
     // Animations in flight show their current values.
     const UIViewPresentationState shown = presentationState(view);
     const double alpha = shown.alpha * shownOpacity(*view.layer());

@@ -12,6 +12,9 @@ struct UIViewPresentationState;
 
 namespace Render {
 
+class FrameDamage;
+struct DamageRegion;
+
 // Paints a view tree with cairo: shadows, backgrounds with rounded or continuous corners,
 // gradient and shape layers, masks, contents, the views' own drawing, clipping, borders, opacity and
 // transforms. The context is in the superview's coordinates. Views show their presentation
@@ -19,6 +22,10 @@ namespace Render {
 class ViewPainter {
 public:
     ViewPainter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
+    // Paints only the views whose drawing reaches into the region (the context is clipped to it),
+    // after damage measured this frame's views and let them make what shows.
+    ViewPainter(cairo_t* cr, double scale, const FrameDamage& damage, const DamageRegion& region)
+        : cr_(cr), scale_(scale), damage_(&damage), region_(&region) {}
     void paintView(const UIKit::UIView& view);
     // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
     void paintViewContents(const UIKit::UIView& view);
@@ -34,6 +41,8 @@ private:
     cairo_t* cr_;
     double scale_;
     int portalDepth_ = 0;
+    const FrameDamage* damage_ = nullptr;
+    const DamageRegion* region_ = nullptr;
 };
 
 }  // namespace Render

@@ -107,6 +107,12 @@ VT_SDL_RETURNING(int, SDL_RenderCopy,
 VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
 VT_SDL_RETURNING(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
 VT_SDL_RETURNING(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
+// What a window shows, read back from its surface.
+VT_SDL_RETURNING(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window), nullptr)
+VT_SDL_RETURNING(int, SDL_LockSurface, (SDL_Surface * surface), (surface), -1)
+VT_SDL_VOID(SDL_UnlockSurface, (SDL_Surface * surface), (surface))
+VT_SDL_VOID(SDL_GetRGB, (Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b),
+            (pixel, format, r, g, b))
 VT_SDL_VOID(SDL_HideWindow, (SDL_Window * window), (window))
 VT_SDL_VOID(SDL_ShowWindow, (SDL_Window * window), (window))
 VT_SDL_RETURNING(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info),

@@ -41,6 +41,7 @@ void NSLayoutManager::invalidateLayout() {
 }
 
 void NSLayoutManager::invalidateLayoutFrom(std::size_t from) {
+    ++textGeneration_;
     if (layout_) {
         before_ = std::move(layout_);
         unchanged_ = from;

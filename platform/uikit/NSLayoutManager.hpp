@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     // Lays out again when the text or container changed.
     void ensureLayout();
     void invalidateLayout();
+    // Changes with every change of the text it lays out (what it draws follows the text).
+    std::uint64_t textGeneration() const { return textGeneration_; }
     // Texts laid out and lines drawn by layout managers since the process started (tests count
     // work with them).
     static std::size_t layoutsMade();
@@ -71,6 +75,7 @@ private:
     // How much of the text's start no change since the last layout reached (UTF-16 units): the next
     // layout takes that part of `before_` over without comparing it.
     std::size_t unchanged_ = 0;
+    std::uint64_t textGeneration_ = 0;
     CGSize laidOutSize_;
     CGFloat laidOutPadding_ = 0;
     int laidOutLines_ = 0;

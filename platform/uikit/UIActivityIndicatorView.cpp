@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 
 namespace UIKit {
 
@@ -15,6 +16,7 @@ UIActivityIndicatorView::UIActivityIndicatorView(UIActivityIndicatorViewStyle st
 
 void UIActivityIndicatorView::setStyle(UIActivityIndicatorViewStyle style) {
     style_ = style;
+    setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
 
@@ -52,6 +54,13 @@ void UIActivityIndicatorView::draw(CGContext& context, const CGRect&) const {
         context.setStrokeColor(c);
         context.strokePath(spoke);
     }
+}
+
+std::uint64_t UIActivityIndicatorView::contentVersion() const {
+    detail::ContentHash h(UIView::contentVersion());
+    h.add(color.has_value());
+    if (color) h.add(color->cgColor(traitCollection()));
+    return h.value();
 }
 
 }  // namespace UIKit

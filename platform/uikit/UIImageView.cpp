@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 
 namespace UIKit {
 
@@ -18,6 +19,7 @@ void UIImageView::setImage(UIImagePtr image) {
     if (image == image_) return;
     const bool sizeChanged = !image || !image_ || image->size() != image_->size();
     image_ = std::move(image);
+    setNeedsDisplay();
     if (sizeChanged) invalidateIntrinsicContentSize();
 }
 
@@ -65,6 +67,13 @@ void UIImageView::draw(CGContext& context, const CGRect&) const {
     } else {
         context.drawImage(*shown, r);
     }
+}
+
+std::uint64_t UIImageView::contentVersion() const {
+    return detail::ContentHash(UIView::contentVersion())
+        .add(static_cast<const void*>(highlightedImage.get()))
+        .add(isHighlighted)
+        .value();
 }
 
 }  // namespace UIKit

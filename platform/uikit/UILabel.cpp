@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
@@ -44,8 +45,14 @@ void UILabel::setFont(UIFontPtr font) {
     changed();
 }
 
-void UILabel::setTextColor(UIColor color) { textColor_ = std::move(color); }
-void UILabel::setTextAlignment(NSTextAlignment a) { alignment_ = a; }
+void UILabel::setTextColor(UIColor color) {
+    textColor_ = std::move(color);
+    setNeedsDisplay();
+}
+void UILabel::setTextAlignment(NSTextAlignment a) {
+    alignment_ = a;
+    setNeedsDisplay();
+}
 void UILabel::setNumberOfLines(int lines) { numberOfLines_ = std::max(0, lines); changed(); }
 void UILabel::setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; changed(); }
 void UILabel::setPreferredMaxLayoutWidth(CGFloat w) { preferredMaxLayoutWidth_ = w; changed(); }
@@ -167,6 +174,14 @@ void UILabel::draw(CGContext& context, const CGRect&) const {
     // Text taller than the bounds starts at the top; shorter text is centred.
     const CGFloat y = h > b.size.height ? b.origin.y : b.origin.y + (b.size.height - h) / 2;
     layout.draw(context, {b.origin.x, y});
+}
+
+std::uint64_t UILabel::contentVersion() const {
+    return detail::ContentHash(UIView::contentVersion())
+        .add(isEnabled)
+        .add(adjustsFontSizeToFitWidth)
+        .add(minimumScaleFactor)
+        .value();
 }
 
 }  // namespace UIKit

@@ -57,6 +57,7 @@ public:
     // The text is cut short at the current bounds.
     bool isTruncated() const;
     void draw(CGContext& context, const CGRect& rect) const override;
+    std::uint64_t contentVersion() const override;
 
 protected:
     // What is laid out: the text with the label's defaults applied where runs have none.

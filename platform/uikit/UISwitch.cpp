@@ -3,6 +3,7 @@
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 
 namespace UIKit {
 
@@ -46,6 +47,13 @@ void UISwitch::draw(CGContext& context, const CGRect&) const {
     const CGFloat x = on_ ? size.width - inset - knob : inset;
     context.setFillColor(UIColor::white().cgColor(traits));
     context.fillPath(UIBezierPath::ovalIn({x, inset, knob, knob}));
+}
+
+std::uint64_t UISwitch::contentVersion() const {
+    detail::ContentHash h(UIControl::contentVersion());
+    h.add(isEnabled()).add(onTintColor.has_value());
+    if (onTintColor) h.add(onTintColor->cgColor(traitCollection()));
+    return h.value();
 }
 
 }  // namespace UIKit

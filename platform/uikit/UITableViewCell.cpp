@@ -4,6 +4,7 @@
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITableView.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 
 namespace UIKit {
 
@@ -139,6 +140,15 @@ void UITableViewCell::drawAccessory(CGContext& context) const {
     }
     context.setLineWidth(2);
     context.strokePath(mark);
+}
+
+std::uint64_t UITableViewCell::contentVersion() const {
+    return detail::ContentHash(UIView::contentVersion())
+        .add(drawsSeparator_)
+        .add(separatorInset.left)
+        .add(separatorInset.right)
+        .add(UIScreen::main().drawingScale())
+        .value();
 }
 
 }  // namespace UIKit

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/detail/CharacterSteps.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
@@ -51,6 +52,7 @@ NSAttributes UITextField::baseAttributes() const {
 }
 
 void UITextField::changed(bool byUser) {
+    setNeedsDisplay();
     invalidateIntrinsicContentSize();
     setNeedsLayout();
     reveal(selection_.end());
@@ -96,6 +98,7 @@ void UITextField::setTextColor(UIColor color) {
     NSAttributes a;
     a.foregroundColor = textColor_;
     if (!text_.empty()) text_.addAttributes(a, text_.fullRange());
+    setNeedsDisplay();
 }
 
 void UITextField::setDefaultTextAttributes(const NSAttributes& attributes) {
@@ -418,6 +421,14 @@ void UITextField::draw(CGContext& context, const CGRect&) const {
         context.setFillColor(tintColor().cgColor(traitsNow));
         context.fill(caretRectAt(selection_.location));
     }
+}
+
+// The text and its colours change through the setters; these are plain fields or the editing state.
+std::uint64_t UITextField::contentVersion() const {
+    detail::ContentHash h(UIControl::contentVersion());
+    h.add(selection_.location).add(selection_.length).add(isEditing()).add(isEnabled()).add(scrollX_);
+    h.add(textAlignment).add(borderStyle).add(clearButtonMode).add(traits.isSecureTextEntry);
+    return h.value();
 }
 
 void UITextField::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) {

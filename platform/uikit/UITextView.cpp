@@ -11,6 +11,7 @@
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/detail/CharacterSteps.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
 
 namespace UIKit {
 
@@ -453,6 +454,19 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
         context.setFillColor(tintColor().cgColor(traitCollection()));
         context.fill(caretRect());
     }
+}
+
+// The text is reachable through the storage, which tells the layout manager of each change; the
+// caret, the selection and the composition are the view's own.
+std::uint64_t UITextView::contentVersion() const {
+    const NSTextContainer& c = *container_;
+    detail::ContentHash h(UIScrollView::contentVersion());
+    h.add(layoutManager_->textGeneration()).add(static_cast<const void*>(layoutManager_.get()));
+    h.add(c.size.width).add(c.size.height).add(c.lineFragmentPadding).add(c.maximumNumberOfLines).add(c.lineBreakMode);
+    h.add(selection_.location).add(selection_.length).add(isFirstResponder()).add(editable_);
+    h.add(marked_.has_value()).add(marked_ ? marked_->location : 0).add(marked_ ? marked_->length : 0);
+    h.add(inset_.top).add(inset_.left).add(inset_.bottom).add(inset_.right);
+    return h.value();
 }
 
 void UITextView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) {

@@ -104,6 +104,7 @@ class UITextView : public UIScrollView, public UITextEditing {
     bool intrinsicContentSizeDependsOnWidth() const override { return !isScrollEnabled(); }
     void layoutSubviews() override;
     void draw(CGContext& context, const CGRect& rect) const override;
+    std::uint64_t contentVersion() const override;
 
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
 

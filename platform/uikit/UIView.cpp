@@ -22,9 +22,18 @@
 
 namespace UIKit {
 
+namespace {
+// Versions of drawn content come from one count, so that a new view never repeats an old one's.
+std::uint64_t nextContentVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 UIView::UIView(const CGRect& frame) : UIView(frame, std::make_shared<CALayer>()) {}
 
-UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) {
+UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer)
+    : contentVersion_(nextContentVersion()), layer_(std::move(layer)) {
     if (!layer_) layer_ = std::make_shared<CALayer>();
     layer_->view_ = this;
     setFrame(frame);
@@ -173,9 +182,13 @@ UIColor UIView::tintColor() const {
     return UIColor::systemBlue();
 }
 
+void UIView::setNeedsDisplay() { contentVersion_ = nextContentVersion(); }
+
 void UIView::setTintColor(std::optional<UIColor> color) {
     tintColor_ = std::move(color);
+    // What a view draws in its tint changes with it.
     std::function<void(UIView&)> notify = [&](UIView& v) {
+        v.setNeedsDisplay();
         v.tintColorDidChange();
         for (auto& s : v.subviews_)
             if (!s->tintColor_) notify(*s);
@@ -715,9 +728,10 @@ CGRect UIView::layoutMarginsFrame() const {
 UITraitCollection UIView::rootTraitCollection() const { return UIScreen::main().traitCollection(); }
 
 UITraitCollection UIView::traitCollection() const {
-    UITraitCollection base;
-    if (parent_) base = parent_->traitCollection();
-    else base = rootTraitCollection();
+    return traitCollectionUnder(parent_ ? parent_->traitCollection() : rootTraitCollection());
+}
+
+UITraitCollection UIView::traitCollectionUnder(const UITraitCollection& base) const {
     UITraitCollection own;
     own.userInterfaceStyle = overrideStyle_;
     if (viewController_) own.userInterfaceStyle = viewController_->effectiveOverrideStyle(overrideStyle_);

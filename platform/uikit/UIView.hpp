@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -269,6 +270,8 @@ public:
     UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
     void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
     virtual void traitCollectionDidChange(const std::optional<UITraitCollection>& /*previous*/) {}
+    // The receiver's collection when its superview's (or, for a root, its base) is the one given.
+    UITraitCollection traitCollectionUnder(const UITraitCollection& parentTraits) const;
     // Recomputes the collection of the receiver's subtree and tells every view (and the
     // controller owning it) whose collection changed.
     void updateTraitsIfNeeded();
@@ -278,7 +281,11 @@ public:
     // Told by a painter, before it paints the subviews, which part of the bounds its picture can
     // show: a view that makes its subviews only for what is seen (a long grid) makes those there.
     virtual void prepareContent(const CGRect& /*shownRect*/) {}
-    void setNeedsDisplay() {}
+    // Tells the window's next frame that what draw() shows has changed.
+    void setNeedsDisplay();
+    // Changes whenever what draw() shows may have changed: after setNeedsDisplay, and in views that
+    // draw from plain fields, when one of those differs. Two views never share a version.
+    virtual std::uint64_t contentVersion() const { return contentVersion_; }
 
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
@@ -365,6 +372,7 @@ private:
     CGAffineTransform transform_;
     CGFloat alpha_ = 1;
     bool hidden_ = false;
+    std::uint64_t contentVersion_;
     std::optional<UIColor> backgroundColor_;
     std::optional<UIColor> tintColor_;
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;

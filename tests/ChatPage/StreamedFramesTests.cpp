@@ -4,6 +4,7 @@
 
 #include "platform/host/WindowHost.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace StreamedFramesTests {
@@ -102,6 +103,31 @@ TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
         // The first delta also brings the answer's row in.
         if (i > 0) {
             EXPECT_LE(UIKit::LayoutEngine::solveCount() - solves, 2u);
+        }
+    }
+}
+
+// Once the answer's row is on the screen, the frame that shows a delta draws again only around the
+// text that grew, not the whole window.
+TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
+    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one,", " and a few more."};
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
+    const UIKit::CGSize screen = UIKit::UIScreen::main().size;
+    const double window = screen.width * screen.height;
+    std::string written;
+    for (std::size_t i = 0; i < deltas.size(); ++i) {
+        written += deltas[i];
+        SCOPED_TRACE(written);
+        ASSERT_TRUE(drawUntilShown(loop, written))
+            << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        long long drawn = 0;
+        for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
+        EXPECT_GT(drawn, 0) << "the frame that shows the delta drew nothing";
+        // The first delta also brings the answer's row in.
+        if (i > 0) {
+            EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
         }
     }
 }

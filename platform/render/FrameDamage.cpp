@@ -1,0 +1,397 @@
+#include "platform/render/FrameDamage.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/render/LayerShown.hpp"
+#include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIPortalView.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/detail/ContentHash.hpp"
+
+namespace Render {
+
+using namespace UIKit;
+using Hash = UIKit::detail::ContentHash;
+using Box = FrameDamage::Box;
+
+long long DamageRegion::area() const {
+    long long sum = 0;
+    for (const auto& r : rects) sum += static_cast<long long>(r.width) * r.height;
+    return sum;
+}
+
+namespace {
+
+// Room around a view's bounds for ink its own drawing leaves outside them: anti-aliased edges,
+// hairlines moved onto whole pixels, glyphs that reach past their line.
+constexpr double kInkMargin = 3;
+
+Box intersect(const Box& a, const Box& b) {
+    Box r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.isEmpty() ? Box{} : r;
+}
+
+Box unite(const Box& a, const Box& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+long long area(const Box& b) { return b.isEmpty() ? 0 : static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); }
+
+// A rectangle in user space as the whole device pixels it touches.
+Box deviceBox(const cairo_matrix_t& m, const CGRect& r) {
+    if (r.isNull() || r.isEmpty()) return {};
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()}, ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    const double x0 = std::floor(*std::min_element(xs, xs + 4)), x1 = std::ceil(*std::max_element(xs, xs + 4));
+    const double y0 = std::floor(*std::min_element(ys, ys + 4)), y1 = std::ceil(*std::max_element(ys, ys + 4));
+    constexpr double limit = 1 << 28;
+    if (!(x0 < x1 && y0 < y1) || x0 < -limit || y0 < -limit || x1 > limit || y1 > limit) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// Device pixels back in user space, as the bounding box cairo gives for a clip's extents.
+CGRect userRect(const cairo_matrix_t& m, const Box& b) {
+    cairo_matrix_t inverse = m;
+    if (b.isEmpty() || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return CGRect::zero();
+    double xs[4] = {double(b.x0), double(b.x1), double(b.x0), double(b.x1)};
+    double ys[4] = {double(b.y0), double(b.y0), double(b.y1), double(b.y1)};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&inverse, &xs[i], &ys[i]);
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The matrix a painter draws a layer or view body with: centred on `center`, turned by the
+// transform, with the bounds' origin at their corner.
+cairo_matrix_t placed(const cairo_matrix_t& parent, CGPoint center, const CGAffineTransform& t, const CGRect& b) {
+    cairo_matrix_t m = parent;
+    cairo_matrix_translate(&m, center.x, center.y);
+    cairo_matrix_t own;
+    cairo_matrix_init(&own, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_matrix_multiply(&m, &own, &m);
+    cairo_matrix_translate(&m, -(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
+    return m;
+}
+
+void addMatrix(Hash& h, const cairo_matrix_t& m) { h.add(m.xx).add(m.yx).add(m.xy).add(m.yy).add(m.x0).add(m.y0); }
+
+void addPath(Hash& h, const UIBezierPath& path) {
+    h.add(path.elements().size());
+    for (const auto& e : path.elements()) {
+        h.add(e.op);
+        for (const auto& p : e.points) h.add(p.x).add(p.y);
+    }
+}
+
+void addShown(Hash& h, const UIViewPresentationState& s) {
+    h.add(s.bounds.origin.x).add(s.bounds.origin.y).add(s.bounds.size.width).add(s.bounds.size.height);
+    h.add(s.backgroundColor.has_value());
+    if (s.backgroundColor) h.add(*s.backgroundColor);
+    h.add(s.cornerRadius).add(s.borderWidth).add(s.borderColor).add(s.shadowOpacity);
+}
+
+// The shadow's reach in the layer's coordinates, as the painter blurs it; null without a shadow.
+CGRect shadowInk(const CALayer& layer, const UIViewPresentationState& shown) {
+    if (shown.shadowOpacity <= 0 || !layer.shadowColor) return CGRect::null();
+    const CGRect shape = layer.shadowPath ? layer.shadowPath->bounds() : shown.bounds;
+    const double margin = std::max(0.0, static_cast<double>(layer.shadowRadius)) * 2 + 2;
+    return shape.insetBy(-margin, -margin).offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
+}
+
+CGRect unionRect(const CGRect& a, const CGRect& b) {
+    if (a.isNull()) return b;
+    if (b.isNull()) return a;
+    return a.unionWith(b);
+}
+
+// What a layer shows apart from its view's drawing and subviews, hashed into h, and where it can
+// leave ink in its own coordinates.
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown);
+
+// A sublayer (or a mask) as paintLayer draws it: hashed, with its ink in the superlayer's coordinates.
+CGRect addLayer(Hash& h, const CALayer& layer) {
+    const double opacity = shownOpacity(layer);
+    h.add(layer.isHidden).add(opacity);
+    if (layer.isHidden || opacity <= 0) return CGRect::null();
+    const CGRect f = layer.frame();
+    const UIViewPresentationState shown = layerState(layer);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    const CGRect centred{0, 0, shown.bounds.width(), shown.bounds.height()};
+    const cairo_matrix_t m = placed(identity, {f.minX() + f.width() / 2, f.minY() + f.height() / 2},
+                                    layer.affineTransform, centred);
+    addMatrix(h, m);
+    const CGRect ink = addLayerBody(h, layer, shown);
+    if (ink.isNull()) return ink;
+    double xs[4] = {ink.minX(), ink.maxX(), ink.minX(), ink.maxX()};
+    double ys[4] = {ink.minY(), ink.minY(), ink.maxY(), ink.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown) {
+    addShown(h, shown);
+    h.add(layer.cornerCurve).add(layer.maskedCorners).add(layer.masksToBounds);
+    h.add(layer.shadowColor.has_value());
+    if (layer.shadowColor) h.add(*layer.shadowColor);
+    h.add(layer.shadowRadius).add(layer.shadowOffset.width).add(layer.shadowOffset.height);
+    h.add(layer.shadowPath.has_value());
+    if (layer.shadowPath) addPath(h, *layer.shadowPath);
+    h.add(static_cast<const void*>(layer.contents.get()));
+    if (layer.contents) h.add(layer.contents->pixelWidth()).add(layer.contents->pixelHeight());
+    CGRect ink = shown.bounds;
+    if (const auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) {
+        h.add(g->type).add(g->startPoint.x).add(g->startPoint.y).add(g->endPoint.x).add(g->endPoint.y);
+        for (const auto& c : g->colors) h.add(c);
+        for (const double stop : g->presentationLocations()) h.add(stop);
+    }
+    if (const auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) {
+        h.add(s->path.has_value()).add(s->fillColor.has_value()).add(s->strokeColor.has_value());
+        if (s->path) addPath(h, *s->path);
+        if (s->fillColor) h.add(*s->fillColor);
+        if (s->strokeColor) h.add(*s->strokeColor);
+        h.add(s->fillRule).add(s->lineWidth).add(s->lineCap);
+        for (const CGFloat dash : s->lineDashPattern) h.add(dash);
+        if (s->path && !layer.masksToBounds) {
+            CGRect path = s->path->bounds();
+            // Room for cairo's miter joins (limit 10) and square caps.
+            if (s->strokeColor && s->lineWidth > 0) path = path.insetBy(-5 * s->lineWidth - 1, -5 * s->lineWidth - 1);
+            ink = unionRect(ink, path);
+        }
+    }
+    h.add(layer.sublayers().size());
+    for (const auto& sub : layer.sublayers()) {
+        const CGRect subInk = addLayer(h, *sub);
+        if (!layer.masksToBounds) ink = unionRect(ink, subInk);
+    }
+    h.add(layer.mask != nullptr);
+    if (layer.mask && layer.mask.get() != &layer) addLayer(h, *layer.mask);
+    return unionRect(ink, shadowInk(layer, shown));
+}
+
+}  // namespace
+
+struct FrameDamage::Placed {
+    cairo_matrix_t matrix;  // the view's superview coordinates to device pixels
+    Box clip;               // what the superviews' clipping leaves of the screen
+    std::uint64_t context;  // what the superviews add to everything drawn in them
+    UITraitCollection traits;
+};
+
+void FrameDamage::damage(const Box& box) {
+    if (!box.isEmpty()) damaged_.push_back(box);
+}
+
+void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree) {
+    const UIViewPresentationState shown = presentationState(view);
+    const CALayer& layer = *view.layer();
+    const double alpha = shown.alpha * shownOpacity(layer);
+    if (view.isHidden() || layer.isHidden || alpha <= 0) return;
+    if (dynamic_cast<const UIPortalView*>(&view)) unsure_ = true;
+
+    Placed inside;
+    inside.matrix = placed(parent.matrix, shown.center, shown.transform, shown.bounds);
+    inside.traits = view.superviewPointer() ? view.traitCollectionUnder(parent.traits) : view.traitCollection();
+    const auto& t = inside.traits;
+    Hash context(parent.context);
+    // Subviews are drawn in their order, which damageReordered() watches; windows in theirs.
+    if (!view.superviewPointer()) context.add(index);
+    context.add(alpha);
+    addMatrix(context, inside.matrix);
+    context.add(t.userInterfaceStyle).add(t.preferredContentSizeCategory).add(t.userInterfaceIdiom).add(t.displayScale);
+
+    Hash own(context.value());
+    CGRect ink = addLayerBody(own, layer, shown);
+    own.add(view.contentVersion()).add(view.contentMode());
+    const std::uint64_t fingerprint = own.value();
+    if (!ink.isNull()) ink = ink.insetBy(-kInkMargin, -kInkMargin);
+    const Box box = intersect(deviceBox(inside.matrix, ink), parent.clip);
+
+    // What the view's clipping and mask do to what is drawn in it.
+    inside.clip = parent.clip;
+    if (layer.masksToBounds) {
+        inside.clip = intersect(parent.clip, deviceBox(inside.matrix, shown.bounds));
+        const CGRect& b = shown.bounds;
+        context.add(b.origin.x).add(b.origin.y).add(b.size.width).add(b.size.height);
+        context.add(shown.cornerRadius).add(layer.cornerCurve).add(layer.maskedCorners);
+    }
+    if (layer.mask && layer.mask.get() != &layer) {
+        Hash mask(context.value());
+        addLayer(mask, *layer.mask);
+        context = Hash(mask.value());
+    }
+    inside.context = context.value();
+
+    // The painter asks with what its clip leaves of the bounds.
+    const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
+
+    Box subtree = box;
+    const auto& subviews = view.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree);
+    parentSubtree = unite(parentSubtree, subtree);
+
+    auto [it, added] = entries_.try_emplace(&view);
+    Entry& e = it->second;
+    if (added) {
+        damage(box);
+    } else if (e.fingerprint != fingerprint || e.box != box) {
+        damage(e.box);
+        damage(box);
+    }
+    if (!added) damageReordered(e.subviews, subviews);
+    e.subviews.resize(subviews.size());
+    for (std::size_t i = 0; i < subviews.size(); ++i) e.subviews[i] = subviews[i].get();
+    e.fingerprint = fingerprint;
+    e.box = box;
+    e.subtreeBefore = added ? Box{} : e.subtree;
+    e.subtree = subtree;
+    e.pass = pass_;
+}
+
+// Of the subviews that were there before and are there now, those that changed places: all but the
+// longest run that kept its order. Each pair that changed order has one of them, drawn again where it
+// was and where it is. Views that come or go are damaged on their own.
+void FrameDamage::damageReordered(const std::vector<const UIView*>& before,
+                                  const std::vector<std::shared_ptr<UIView>>& now) {
+    if (before.size() == now.size() &&
+        std::equal(before.begin(), before.end(), now.begin(), [](const UIView* a, const auto& b) { return a == b.get(); }))
+        return;
+    std::unordered_map<const UIView*, std::size_t> earlier;
+    for (std::size_t i = 0; i < before.size(); ++i) earlier.emplace(before[i], i);
+    std::vector<const UIView*> stayed;
+    std::vector<std::size_t> places;
+    for (const auto& view : now)
+        if (const auto it = earlier.find(view.get()); it != earlier.end()) {
+            stayed.push_back(view.get());
+            places.push_back(it->second);
+        }
+    // The longest increasing run of earlier places (patience sorting, with links back).
+    std::vector<std::size_t> tails, links(places.size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), places[i],
+                                         [&](std::size_t t, std::size_t place) { return places[t] < place; });
+        if (at != tails.begin()) links[i] = *(at - 1);
+        if (at == tails.end()) tails.push_back(i);
+        else *at = i;
+    }
+    std::vector<bool> kept(places.size(), false);
+    for (std::size_t i = tails.empty() ? places.size() : tails.back(); i < places.size(); i = links[i]) kept[i] = true;
+    for (std::size_t i = 0; i < stayed.size(); ++i) {
+        if (kept[i]) continue;
+        const auto it = entries_.find(stayed[i]);
+        if (it == entries_.end()) continue;
+        damage(it->second.subtreeBefore);
+        damage(it->second.subtree);
+    }
+}
+
+namespace {
+
+// Few rectangles, each a fair fit: overlapping ones are joined, and pairs whose join wastes the least
+// until there are few enough.
+std::vector<Box> merged(std::vector<Box> boxes) {
+    constexpr std::size_t kMany = 48, kFew = 12;
+    std::erase_if(boxes, [](const Box& b) { return b.isEmpty(); });
+    if (boxes.size() > kMany) {
+        Box all;
+        for (const auto& b : boxes) all = unite(all, b);
+        return {all};
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j) {
+                const Box u = unite(boxes[i], boxes[j]);
+                if (!intersect(boxes[i], boxes[j]).isEmpty() || area(u) <= area(boxes[i]) + area(boxes[j])) {
+                    boxes[i] = u;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+    }
+    while (boxes.size() > kFew) {
+        std::size_t bi = 0, bj = 1;
+        long long best = std::numeric_limits<long long>::max();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const long long waste = area(unite(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        boxes[bi] = unite(boxes[bi], boxes[bj]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+    return boxes;
+}
+
+}  // namespace
+
+DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double scale, int width, int height) {
+    if (scale != scale_ || width != width_ || height != height_) whole_ = true;
+    scale_ = scale;
+    width_ = width;
+    height_ = height;
+    ++pass_;
+    damaged_.clear();
+    unsure_ = false;
+    Placed screen;
+    cairo_matrix_init_scale(&screen.matrix, scale, scale);
+    screen.clip = {0, 0, width, height};
+    screen.context = 0;
+    Box all;
+    std::size_t index = 0;
+    for (auto* window : windows) {
+        if (!window || window->isHidden()) continue;
+        window->layoutIfNeeded();
+        walk(*window, screen, index++, all);
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.pass == pass_) {
+            ++it;
+            continue;
+        }
+        damage(it->second.box);
+        it = entries_.erase(it);
+    }
+    const Box whole{0, 0, width, height};
+    DamageRegion region;
+    std::vector<Box> boxes;
+    if (!whole_ && !unsure_) {
+        for (auto& b : damaged_) b = intersect(b, whole);
+        boxes = merged(std::move(damaged_));
+        long long sum = 0;
+        for (const auto& b : boxes) sum += area(b);
+        // Most of the screen is drawn as fast whole.
+        if (sum * 10 > area(whole) * 7) boxes = {whole}, region.whole = true;
+    } else {
+        boxes = {whole};
+        region.whole = true;
+    }
+    whole_ = false;
+    for (const auto& b : boxes)
+        if (!b.isEmpty()) region.rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+    damaged_.clear();
+    return region;
+}
+
+bool FrameDamage::reaches(const UIView& view, const DamageRegion& region) const {
+    if (region.whole) return true;
+    const auto it = entries_.find(&view);
+    if (it == entries_.end()) return true;
+    const Box& s = it->second.subtree;
+    for (const auto& r : region.rects)
+        if (!intersect(s, {r.x, r.y, r.x + r.width, r.y + r.height}).isEmpty()) return true;
+    return false;
+}
+
+}  // namespace Render

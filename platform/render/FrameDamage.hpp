@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/uikit/UITraitCollection.hpp"
+
+namespace UIKit {
+class UIView;
+class UIWindow;
+}  // namespace UIKit
+
+namespace Render {
+
+// A rectangle of whole pixels of the screen.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The parts of the screen a frame draws again.
+struct DamageRegion {
+    bool whole = false;
+    std::vector<PixelRect> rects;  // the whole screen's one when whole
+    bool isEmpty() const { return rects.empty(); }
+    long long area() const;
+};
+
+// What changed on the screen since the last frame measured. Every view that is drawn has a
+// fingerprint of what it shows: its place on the screen, transform, alpha, clipping, traits,
+// layer, scroll offset and the version of what it draws itself. The damage is the old and the new
+// place of each view whose fingerprint changed, that came or that went. The whole screen when the
+// last frame is not known (the first one, a new size or scale, invalidate()) or when a view shows
+// another view's drawing (a portal). Main thread only.
+class FrameDamage {
+public:
+    // Lays the windows out and lets their views make what shows (prepareContent), as a painter
+    // would, then measures the windows against the last measure. The painter of this frame then
+    // leaves prepareContent alone.
+    DamageRegion measure(const std::vector<UIKit::UIWindow*>& windows, double scale, int width, int height);
+    // The next measure gives the whole screen.
+    void invalidate() { whole_ = true; }
+    // Whether what the view and its subviews showed at the last measure reaches into the region;
+    // true for a view the measure did not see.
+    bool reaches(const UIKit::UIView& view, const DamageRegion& region) const;
+
+    // Pixels between corners, half-open.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+        friend bool operator==(const Box&, const Box&) = default;
+    };
+
+private:
+    struct Placed;
+    void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree);
+    void damage(const Box& box);
+    void damageReordered(const std::vector<const UIKit::UIView*>& before,
+                         const std::vector<std::shared_ptr<UIKit::UIView>>& now);
+
+    struct Entry {
+        std::uint64_t fingerprint = 0;
+        Box box;      // where the view's own drawing can leave ink
+        Box subtree;  // and with everything in it
+        Box subtreeBefore;  // at the measure before
+        std::uint32_t pass = 0;
+        // The subviews in their order: those that changed places with others are drawn again.
+        std::vector<const UIKit::UIView*> subviews;
+    };
+    std::unordered_map<const UIKit::UIView*, Entry> entries_;
+    std::vector<Box> damaged_;
+    std::uint32_t pass_ = 0;
+    bool whole_ = true;
+    bool unsure_ = false;
+    double scale_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace Render

@@ -1,0 +1,218 @@
+// The window host draws a frame again only where views changed: each such frame shows, pixel for
+// pixel, what a whole redraw of the same views shows.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/host/KeyboardPanel.hpp"
+#include "platform/host/WindowHost.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIResponder.hpp"
+#include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIViewController.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace PartialFrameTests {
+using namespace UIKit;
+
+namespace {
+
+// The window the host shows: its surface holds what was last presented.
+SDL_Window* shownWindow() {
+    SDL_Window* found = nullptr;
+    for (Uint32 id = 1; id < 4096; ++id)
+        if (auto* w = SDL_GetWindowFromID(id)) found = w;
+    return found;
+}
+
+struct Difference {
+    int pixels = 0;
+    int firstX = -1, firstY = -1;
+};
+
+// The window's pixels against a picture of the screen, colour by colour.
+Difference compare(SDL_Window* window, const UIImage& expected) {
+    Difference d;
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->w != expected.pixelWidth() || s->h != expected.pixelHeight()) {
+        d.pixels = -1;
+        return d;
+    }
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r = 0, g = 0, b = 0;
+            SDL_GetRGB(row[x], s->format, &r, &g, &b);
+            const std::uint32_t e = expected.pixels()[static_cast<std::size_t>(y) * s->w + x];
+            if (r == ((e >> 16) & 0xFF) && g == ((e >> 8) & 0xFF) && b == (e & 0xFF)) continue;
+            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return d;
+}
+
+long long area(const std::vector<Render::PixelRect>& rects) {
+    long long sum = 0;
+    for (const auto& r : rects) sum += static_cast<long long>(r.width) * r.height;
+    return sum;
+}
+
+std::shared_ptr<UILabel> label(const std::string& text, const CGRect& frame) {
+    auto l = UILabel::make(frame);
+    l->setNumberOfLines(0);
+    l->setFont(UIFont::systemFont(15));
+    l->setText(text);
+    return l;
+}
+
+// A screen of the kinds of views the app shows: a list of message cells in a scroll view, a text
+// input with its caret, a spinner, a badge that fades and a banner that can go.
+class PartialFrames : public ::testing::Test {
+public:
+    PartialFrames() : window({0, 0, 393, 852}) {
+        window.setBackgroundColor(UIColor::systemBackground());
+        window.setHidden(false);
+        list = UIScrollView::make({0, 60, 393, 340});
+        list->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+        list->setContentSize({393, 1600});
+        window.addSubview(list);
+        for (int i = 0; i < 8; ++i) {
+            auto cell = UIView::make({0, 10 + 190.0 * i, 393, 180});
+            auto bubble = UIView::make({16, 8, 361, 164});
+            bubble->setBackgroundColor(i % 2 ? UIColor::fromHex(0xEDF3FE) : UIColor::fromHex(0xF4F4F4));
+            bubble->layer()->cornerRadius = 14;
+            cell->addSubview(bubble);
+            auto text = label("Message " + std::to_string(i) + ": a line of text in a cell.", {28, 20, 337, 140});
+            cell->addSubview(text);
+            list->addSubview(cell);
+            cells.push_back(text);
+        }
+        banner = UIView::make({20, 10, 353, 40});
+        banner->setBackgroundColor(UIColor::fromHex(0x3366FF));
+        banner->layer()->cornerRadius = 8;
+        banner->layer()->shadowOpacity = 0.3f;
+        banner->layer()->shadowRadius = 6;
+        window.addSubview(banner);
+        input = UITextView::make({16, 420, 300, 44});
+        input->setFont(UIFont::systemFont(17));
+        input->layer()->borderWidth = 1;
+        input->layer()->borderColor = {0.8, 0.8, 0.8, 1};
+        window.addSubview(input);
+        spinner = UIView::make({340, 430, 24, 24});
+        auto spoke = UIView::make({10, 0, 4, 10});
+        spoke->setBackgroundColor(UIColor::fromHex(0x555555));
+        spinner->addSubview(spoke);
+        window.addSubview(spinner);
+        badge = UIView::make({300, 480, 60, 30});
+        badge->setBackgroundColor(UIColor::fromHex(0xFF3B30));
+        badge->layer()->cornerRadius = 15;
+        window.addSubview(badge);
+    }
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto opened = Render::WindowHost::open({});
+        ASSERT_TRUE(opened) << opened.error();
+        host = std::move(*opened);
+    }
+    void TearDown() override {
+        if (auto* r = UIResponder::currentFirstResponder()) r->resignFirstResponder();
+        host.reset();
+        UIKeyboard::reset();
+        CADisplayLink::reset();
+    }
+    // One frame of the host's loop, then what it shows against a whole redraw of the same views.
+    void frameMatchesAWholeRedraw(const std::string& step) {
+        SCOPED_TRACE(step);
+        now += 1.0 / 60;
+        host->frame(now);
+        auto* shown = shownWindow();
+        ASSERT_TRUE(shown);
+        // The keyboard panel is the host's own, over the views.
+        auto pixels = Render::Snapshot::ofWindows({&window}, 1)->pixels();
+        Render::detail::drawKeyboardPanel(pixels, 393, 852, 1);
+        const Difference d = compare(shown, UIImage(393, 852, 1, std::move(pixels)));
+        EXPECT_EQ(d.pixels, 0) << "first differing pixel at " << d.firstX << "," << d.firstY;
+        drawn.push_back(area(host->lastDrawn()));
+    }
+
+    UIWindow window;
+    std::shared_ptr<UIScrollView> list;
+    std::vector<std::shared_ptr<UILabel>> cells;
+    std::shared_ptr<UIView> banner, spinner, badge;
+    std::shared_ptr<UITextView> input;
+    std::shared_ptr<UIViewController> sheet;
+    std::unique_ptr<Render::WindowHost> host;
+    double now = 100;
+    std::vector<long long> drawn;  // the area each frame drew again
+};
+
+}  // namespace
+
+TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
+    struct Change {
+        std::string name;
+        std::function<void(PartialFrames&)> make;
+        int frames;         // frames drawn after it (animations take several)
+        double mostShare;   // of the window any of those frames may draw again
+    };
+    const std::vector<Change> changes = {
+        {"text streams into one cell",
+         [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " And more words come in."); }, 1, 0.2},
+        {"more text in the same cell",
+         [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Another sentence, longer."); }, 1, 0.2},
+        {"the list scrolls", [](PartialFrames& t) { t.list->setContentOffset({0, 37}); }, 1, 0.45},
+        {"the badge fades",
+         [](PartialFrames& t) { UIView::animate(0.1, [&t] { t.badge->setAlpha(0.2); }); }, 8, 0.05},
+        {"the spinner turns",
+         [](PartialFrames& t) {
+             UIView::animate(0.1, [&t] { t.spinner->setTransform(CGAffineTransform::rotation(std::numbers::pi / 2)); });
+         },
+         8, 0.05},
+        {"the badge moves over the list", [](PartialFrames& t) { t.badge->setCenter({300, 170}); }, 1, 0.05},
+        {"the badge goes behind the list", [](PartialFrames& t) { t.window.sendSubviewToBack(*t.badge); }, 1, 0.5},
+        {"the caret comes with the keyboard", [](PartialFrames& t) { t.input->becomeFirstResponder(); }, 20, 1},
+        {"a letter moves the caret", [](PartialFrames& t) { t.input->insertText("a"); }, 1, 0.1},
+        {"the caret goes with the keyboard", [](PartialFrames& t) { t.input->resignFirstResponder(); }, 20, 1},
+        {"the banner is removed", [](PartialFrames& t) { t.banner->removeFromSuperview(); }, 1, 0.15},
+        {"a sheet opens",
+         [](PartialFrames& t) {
+             auto root = std::make_shared<UIViewController>();
+             t.window.setRootViewController(root);
+             t.sheet = std::make_shared<UIViewController>();
+             t.sheet->view()->setBackgroundColor(UIColor::fromHex(0xFFFFFF));
+             root->present(t.sheet, true);
+         },
+         30, 1},
+        {"the sheet closes", [](PartialFrames& t) { t.sheet->dismiss(true); }, 30, 1},
+        {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
+    };
+    frameMatchesAWholeRedraw("the first frame");
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make(*this);
+        drawn.clear();
+        for (int i = 0; i < change.frames; ++i) frameMatchesAWholeRedraw("frame " + std::to_string(i));
+        const long long windowArea = 393LL * 852;
+        long long most = 0, some = 0;
+        for (const long long a : drawn) most = std::max(most, a), some += a;
+        EXPECT_GT(some, 0) << "nothing was drawn again";
+        EXPECT_LE(static_cast<double>(most), change.mostShare * windowArea) << "more was drawn than changed";
+    }
+}
+
+}  // namespace PartialFrameTests
