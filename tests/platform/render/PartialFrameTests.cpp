@@ -14,6 +14,7 @@
 #include "platform/host/KeyboardPanel.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIFont.hpp"
@@ -183,6 +184,15 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
              UIView::animate(0.1, [&t] { t.spinner->setTransform(CGAffineTransform::rotation(std::numbers::pi / 2)); });
          },
          8, 0.05},
+        {"the badge pulses",
+         [](PartialFrames& t) {
+             CABasicAnimation pulse("opacity");
+             pulse.fromValue = 1.0;
+             pulse.toValue = 0.3;
+             pulse.duration = 0.1;
+             t.badge->layer()->addAnimation(pulse, "pulse");
+         },
+         8, 0.05},
         {"the badge moves over the list", [](PartialFrames& t) { t.badge->setCenter({300, 170}); }, 1, 0.05},
         {"the badge goes behind the list", [](PartialFrames& t) { t.window.sendSubviewToBack(*t.badge); }, 1, 0.5},
         {"the caret comes with the keyboard", [](PartialFrames& t) { t.input->becomeFirstResponder(); }, 20, 1},
@@ -199,6 +209,10 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          },
          30, 1},
         {"the sheet closes", [](PartialFrames& t) { t.sheet->dismiss(true); }, 30, 1},
+        {"the window turns dark",
+         [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark); }, 1, 1},
+        {"text streams into a dark cell",
+         [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Words in the dark."); }, 1, 0.2},
         {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
     };
     frameMatchesAWholeRedraw("the first frame");
