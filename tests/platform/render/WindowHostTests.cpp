@@ -655,7 +655,8 @@ TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
     const auto slept = sleeps() - sleptBefore;
     ASSERT_GE(drawn.size(), 3u) << "the caret did not blink";
     EXPECT_LE(drawn.size(), 6u) << "frames were drawn that changed nothing";
-    EXPECT_LE(slept, 12) << "the loop woke more often than the caret blinks";
+    // About one sleep a frame; waiting out each frame's interval as well made it two.
+    EXPECT_LE(slept, static_cast<long>(drawn.size()) + 3) << "the loop woke more often than the caret blinks";
     for (std::size_t i = 1; i < drawn.size(); ++i) {
         EXPECT_NE(drawn[i].second, drawn[i - 1].second) << "frame " << i << " drew the caret as the one before";
         EXPECT_GE(drawn[i].first - drawn[i - 1].first, 0.4) << "frame " << i;
