@@ -44,6 +44,8 @@ struct WindowHost::Impl {
     // The last frame's start, and whether a job ran since it began.
     double lastStart = -1;
     bool changed = false;
+    // The desktop asked for the window to be drawn again (it was uncovered or shown).
+    bool redraw = false;
     double started = 0;
     bool stopping = false;
     int frames = 0;
@@ -204,6 +206,7 @@ void WindowHost::frame(double now) {
     auto& m = *impl_;
     m.lastStart = now;
     m.changed = false;
+    m.redraw = false;
     deliverInput(windowsByLevel(), now);
     Concurrency::MainActor::drain();
     // The input method's candidates follow the caret.
@@ -251,9 +254,11 @@ void WindowHost::frame(double now) {
 bool WindowHost::wantsFrame() {
     auto& m = *impl_;
     if (!m.shown) return false;
-    const bool redraw = m.window->takeRedraw();
-    if (redraw) m.damage.invalidate();
-    if (m.lastStart < 0 || m.changed || m.stopping || redraw || m.input.touching() || !m.taken.empty())
+    if (m.window->takeRedraw()) {
+        m.redraw = true;
+        m.damage.invalidate();
+    }
+    if (m.lastStart < 0 || m.changed || m.stopping || m.redraw || m.input.touching() || !m.taken.empty())
         return true;
     if (UIKit::CADisplayLink::runningCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
         UIKit::runningPresentationCount() > 0)
@@ -277,14 +282,18 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
         }
         m.shown = shown;
         const double now = Concurrency::currentMediaTime();
-        if (m.shown && m.lastStart >= 0 && now < m.lastStart + interval) {
+        // Within a frame interval of the last frame, the next waits for the interval's end; with
+        // nothing to draw, the loop sleeps until something wakes it instead.
+        const bool early = m.shown && m.lastStart >= 0 && now < m.lastStart + interval;
+        const bool wanted = wantsFrame();
+        if (early && wanted) {
             auto due = std::chrono::steady_clock::now() + nanoseconds(m.lastStart + interval - now);
             if (until) due = std::min(due, *until);
             if (Concurrency::MainLoopWait::runUntil(due) > 0) m.changed = true;
             if (passed()) return false;
             continue;
         }
-        if (wantsFrame()) {
+        if (wanted) {
             frame(now);
             return true;
         }

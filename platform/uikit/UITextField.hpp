@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/uikit/CaretBlink.hpp"
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UITextEditing.hpp"
@@ -129,6 +130,7 @@ private:
     std::shared_ptr<UIView> leftView_;
     std::shared_ptr<UIView> rightView_;
     NSRange selection_;
+    mutable CaretBlink caretBlink_;
     // How far the shown line is scrolled to the left.
     CGFloat scrollX_ = 0;
 };

@@ -450,7 +450,8 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
             at = end;
         }
     }
-    if (isFirstResponder() && editable_ && selection_.length == 0) {
+    if (isFirstResponder() && editable_ && selection_.length == 0 &&
+        caretBlink_.shows(*this, selection_.location, storage_->length())) {
         context.setFillColor(tintColor().cgColor(traitCollection()));
         context.fill(caretRect());
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/uikit/CaretBlink.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITextEditing.hpp"
@@ -142,6 +143,7 @@ class UITextView : public UIScrollView, public UITextEditing {
     bool attributed_ = false;
     UIEdgeInsets inset_{8, 0, 8, 0};
     NSRange selection_;
+    mutable CaretBlink caretBlink_;
     std::optional<NSRange> marked_;
     std::shared_ptr<UIGestureRecognizer> editMenuPress_;
 };

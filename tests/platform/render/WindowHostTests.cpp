@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "platform/host/HostInput.hpp"
 #include "platform/host/WindowHost.hpp"
+#include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButton.hpp"
@@ -614,6 +616,61 @@ TEST_F(TapTest, TheOnScreenKeyboardTakesTheClicksAndTurnsMadeOnIt) {
     pushClick(100, 722);
     settle();
     EXPECT_EQ(underTaps, 1) << "with the keyboard down the button takes clicks";
+}
+
+}  // namespace WindowHostTests
+
+namespace WindowHostTests {
+
+// The caret of the field being edited blinks while it stands still, half a second shown and half
+// hidden, and shows again at once when a key moves it. Between its changes the loop sleeps: it
+// wakes for the blink alone.
+TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
+    pushClick(100, 520);
+    // Until the keyboard has come up.
+    for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+    }
+    ASSERT_TRUE(field->isEditing());
+    const auto caretShows = [&] {
+        const CGRect caret = *field->caretRectInWindow();
+        const auto image = Render::Snapshot::ofView(*field, 1);
+        const CGColor c = image->pixelColor(static_cast<int>(caret.midX() - field->frame().minX()),
+                                            static_cast<int>(caret.midY() - field->frame().minY()));
+        return c.alpha > 0.5 && c.blue > 0.8 && c.red < 0.3;
+    };
+    const auto sleeps = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    };
+
+    std::vector<std::pair<double, bool>> drawn;  // when each frame was drawn, and whether it showed the caret
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(2300);
+    const auto sleptBefore = sleeps();
+    while (std::chrono::steady_clock::now() < end)
+        if (host->turn(end))
+            drawn.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                               caretShows());
+    const auto slept = sleeps() - sleptBefore;
+    ASSERT_GE(drawn.size(), 3u) << "the caret did not blink";
+    EXPECT_LE(drawn.size(), 6u) << "frames were drawn that changed nothing";
+    // About one sleep a frame; waiting out each frame's interval as well made it two.
+    EXPECT_LE(slept, static_cast<long>(drawn.size()) + 3) << "the loop woke more often than the caret blinks";
+    for (std::size_t i = 1; i < drawn.size(); ++i) {
+        EXPECT_NE(drawn[i].second, drawn[i - 1].second) << "frame " << i << " drew the caret as the one before";
+        EXPECT_GE(drawn[i].first - drawn[i - 1].first, 0.4) << "frame " << i;
+    }
+
+    // Hidden now or within half a second; a typed key shows it in the next frame.
+    while (caretShows()) host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(600));
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "a");
+    ASSERT_EQ(SDL_PushEvent(&typed), 1) << SDL_GetError();
+    ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
+    EXPECT_EQ(field->text(), "a");
+    EXPECT_TRUE(caretShows()) << "the caret stayed hidden after a key moved it";
 }
 
 }  // namespace WindowHostTests
