@@ -39,14 +39,12 @@ struct ServerClock {
 
 struct SdlWindow::Handles {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // The surface the last frame went to: a new one (after the desktop remade it) is filled whole.
+    SDL_Surface* shown = nullptr;
     int width = 0, height = 0;
     bool redraw = false;
     ServerClock serverClock;
     ~Handles() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -66,10 +64,10 @@ struct ScopedLeakCheckPause {
 
 std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std::string& title, int width, int height) {
     [[maybe_unused]] const ScopedLeakCheckPause pause;
-    // Frames are drawn by cairo on the processor: the window only shows them. SDL's software
-    // renderer on the display server's own image transfer does that without a GL driver, whose
-    // software rasteriser would start a thread per core and hold tens of megabytes for a copy of
-    // pixels.
+    // Frames are drawn by cairo on the processor: the window only shows them. The window's own
+    // surface on the display server's image transfer does that without a GL driver, whose software
+    // rasteriser would start a thread per core and hold tens of megabytes for a copy of pixels, and
+    // sends only the parts of a frame that changed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
     auto h = std::make_unique<Handles>();
@@ -77,10 +75,7 @@ std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std
     h->height = height;
     h->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (!h->window) return std::unexpected(std::string(SDL_GetError()));
-    h->renderer = SDL_CreateRenderer(h->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!h->renderer) return std::unexpected(std::string(SDL_GetError()));
-    h->texture = SDL_CreateTexture(h->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!h->texture) return std::unexpected(std::string(SDL_GetError()));
+    if (!SDL_GetWindowSurface(h->window)) return std::unexpected(std::string(SDL_GetError()));
     // The input method draws its own candidate window.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
@@ -223,15 +218,26 @@ std::vector<HostEvent> SdlWindow::poll() {
 void SdlWindow::present(const std::uint32_t* pixels, int width, int height,
                         const std::vector<PixelRect>& changed) {
     if (width != handles_->width || height != handles_->height) return;
-    // The texture keeps the frame before: only what changed is copied into it.
-    for (const auto& [x, y, w, h] : changed) {
-        const SDL_Rect rect{x, y, w, h};
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) continue;
-        SDL_UpdateTexture(handles_->texture, &rect, pixels + static_cast<std::size_t>(y) * width + x, width * 4);
-    }
-    SDL_RenderClear(handles_->renderer);
-    SDL_RenderCopy(handles_->renderer, handles_->texture, nullptr, nullptr);
-    SDL_RenderPresent(handles_->renderer);
+    SDL_Surface* surface = SDL_GetWindowSurface(handles_->window);
+    if (!surface || surface->w != width || surface->h != height) return;
+    // The surface keeps the frame before: only what changed is copied into it and sent.
+    std::vector<SDL_Rect> rects;
+    if (surface != std::exchange(handles_->shown, surface))
+        rects.push_back({0, 0, width, height});
+    else
+        for (const auto& [x, y, w, h] : changed)
+            if (x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= width && y + h <= height) rects.push_back({x, y, w, h});
+    if (rects.empty()) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* target = static_cast<std::uint8_t*>(surface->pixels);
+    for (const auto& r : rects)
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, pixels + static_cast<std::size_t>(r.y) * width + r.x,
+                          width * 4, surface->format->format,
+                          target + static_cast<std::size_t>(r.y) * surface->pitch +
+                              static_cast<std::size_t>(r.x) * surface->format->BytesPerPixel,
+                          surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(handles_->window, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlWindow::setTextInputRect(int x, int y, int width, int height) {

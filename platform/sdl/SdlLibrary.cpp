@@ -89,22 +89,12 @@ VT_SDL_VOID(SDL_FreeAudioStream, (SDL_AudioStream * stream), (stream))
 VT_SDL_RETURNING(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
                  (title, x, y, w, h, flags), nullptr)
 VT_SDL_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
-VT_SDL_RETURNING(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
-                 (window, index, flags), nullptr)
-VT_SDL_VOID(SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
-VT_SDL_RETURNING(SDL_Texture*, SDL_CreateTexture,
-                 (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
-                 (renderer, format, access, w, h), nullptr)
-VT_SDL_VOID(SDL_DestroyTexture, (SDL_Texture * texture), (texture))
-VT_SDL_RETURNING(int, SDL_UpdateTexture,
-                 (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
-                 (texture, rect, pixels, pitch), -1)
-VT_SDL_RETURNING(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer), -1)
-VT_SDL_RETURNING(int, SDL_RenderCopy,
-                 (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
-                  const SDL_Rect* dstrect),
-                 (renderer, texture, srcrect, dstrect), -1)
-VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(int, SDL_UpdateWindowSurfaceRects, (SDL_Window * window, const SDL_Rect* rects, int numrects),
+                 (window, rects, numrects), -1)
+VT_SDL_RETURNING(int, SDL_ConvertPixels,
+                 (int width, int height, Uint32 src_format, const void* src, int src_pitch, Uint32 dst_format,
+                  void* dst, int dst_pitch),
+                 (width, height, src_format, src, src_pitch, dst_format, dst, dst_pitch), -1)
 VT_SDL_RETURNING(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
 VT_SDL_RETURNING(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
 // What a window shows, read back from its surface.
