@@ -213,8 +213,9 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
 
     Hash own(context.value());
     CGRect ink = addLayerBody(own, layer, shown);
-    own.add(view.contentVersion()).add(view.contentMode());
+    own.add(view.contentMode());
     const std::uint64_t fingerprint = own.value();
+    const std::uint64_t content = view.contentVersion();
     if (!ink.isNull()) ink = ink.insetBy(-kInkMargin, -kInkMargin);
     const Box box = intersect(deviceBox(inside.matrix, ink), parent.clip);
 
@@ -248,11 +249,18 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     } else if (e.fingerprint != fingerprint || e.box != box) {
         damage(e.box);
         damage(box);
+    } else if (e.content != content) {
+        // A change the view placed within its bounds redraws that part alone.
+        if (const auto changed = view.displayChangeSince(e.content))
+            damage(intersect(box, deviceBox(inside.matrix, changed->insetBy(-kInkMargin, -kInkMargin))));
+        else
+            damage(box);
     }
     if (!added) damageReordered(e.subviews, subviews);
     e.subviews.resize(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) e.subviews[i] = subviews[i].get();
     e.fingerprint = fingerprint;
+    e.content = content;
     e.box = box;
     e.subtreeBefore = added ? Box{} : e.subtree;
     e.subtree = subtree;

@@ -62,7 +62,8 @@ private:
                          const std::vector<std::shared_ptr<UIKit::UIView>>& now);
 
     struct Entry {
-        std::uint64_t fingerprint = 0;
+        std::uint64_t fingerprint = 0;  // of everything but the content version
+        std::uint64_t content = 0;
         Box box;      // where the view's own drawing can leave ink
         Box subtree;  // and with everything in it
         Box subtreeBefore;  // at the measure before

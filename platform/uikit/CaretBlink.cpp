@@ -10,10 +10,11 @@
 namespace UIKit {
 
 namespace {
-constexpr double kHalfPeriod = 0.5;
+// The desktop's usual blink: 1.2 s a cycle.
+constexpr double kHalfPeriod = 0.6;
 }
 
-bool CaretBlink::shows(const UIView& view, std::size_t location, std::size_t length) {
+bool CaretBlink::shows(const UIView& view, std::size_t location, std::size_t length, const CGRect& caret) {
     if (UIAnimationClock::mode() != UIAnimationClock::Mode::stepped) return true;
     const double now = UIAnimationClock::now();
     if (since_ < 0 || location != location_ || length != length_ || now < since_) {
@@ -30,7 +31,7 @@ bool CaretBlink::shows(const UIView& view, std::size_t location, std::size_t len
     wake_ = Concurrency::scheduleAfter(Concurrency::MainActor::executor(),
                                        std::chrono::duration_cast<std::chrono::nanoseconds>(
                                            std::chrono::duration<double>(next)),
-                                       [target] { target->setNeedsDisplay(); });
+                                       [target, caret] { target->setNeedsDisplayInRect(caret); });
     return shown;
 }
 

@@ -417,7 +417,8 @@ void UITextField::draw(CGContext& context, const CGRect&) const {
         context.setFillColor(UIColor::fromHex(0xC7C7CC).cgColor(traitsNow));
         context.fillPath(UIBezierPath::ovalIn(c));
     }
-    if (isEditing() && selection_.length == 0 && caretBlink_.shows(*this, selection_.location, text_.length())) {
+    if (isEditing() && selection_.length == 0 && caretBlink_.shows(*this, selection_.location, text_.length(),
+                                                                       caretRectAt(selection_.location))) {
         context.setFillColor(tintColor().cgColor(traitsNow));
         context.fill(caretRectAt(selection_.location));
     }

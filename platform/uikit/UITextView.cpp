@@ -451,7 +451,7 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
         }
     }
     if (isFirstResponder() && editable_ && selection_.length == 0 &&
-        caretBlink_.shows(*this, selection_.location, storage_->length())) {
+        caretBlink_.shows(*this, selection_.location, storage_->length(), caretRect())) {
         context.setFillColor(tintColor().cgColor(traitCollection()));
         context.fill(caretRect());
     }

@@ -184,6 +184,18 @@ UIColor UIView::tintColor() const {
 
 void UIView::setNeedsDisplay() { contentVersion_ = nextContentVersion(); }
 
+void UIView::setNeedsDisplayInRect(const CGRect& rect) {
+    const std::uint64_t from = contentVersion();
+    setNeedsDisplay();
+    displayChange_ = {from, contentVersion(), rect};
+}
+
+std::optional<CGRect> UIView::displayChangeSince(std::uint64_t since) const {
+    if (displayChange_.to == 0 || since != displayChange_.from || contentVersion() != displayChange_.to)
+        return std::nullopt;
+    return displayChange_.rect;
+}
+
 void UIView::setTintColor(std::optional<UIColor> color) {
     tintColor_ = std::move(color);
     // What a view draws in its tint changes with it.

@@ -286,6 +286,11 @@ public:
     // Changes whenever what draw() shows may have changed: after setNeedsDisplay, and in views that
     // draw from plain fields, when one of those differs. Two views never share a version.
     virtual std::uint64_t contentVersion() const { return contentVersion_; }
+    // As setNeedsDisplay, for a change within a rectangle of the bounds (a caret's blink).
+    void setNeedsDisplayInRect(const CGRect& rect);
+    // Where what draw() shows changed since the content version `since`, when that is known: the
+    // only change since was one setNeedsDisplayInRect.
+    std::optional<CGRect> displayChangeSince(std::uint64_t since) const;
 
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
@@ -373,6 +378,11 @@ private:
     CGFloat alpha_ = 1;
     bool hidden_ = false;
     std::uint64_t contentVersion_;
+    // The last setNeedsDisplayInRect: the content versions before and after it, and its rectangle.
+    struct DisplayChange {
+        std::uint64_t from = 0, to = 0;
+        CGRect rect;
+    } displayChange_;
     std::optional<UIColor> backgroundColor_;
     std::optional<UIColor> tintColor_;
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;

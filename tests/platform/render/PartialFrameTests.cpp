@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/concurrency/MainLoopWait.hpp"
 #include "platform/host/KeyboardPanel.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
@@ -226,6 +228,29 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         for (const long long a : drawn) most = std::max(most, a), some += a;
         EXPECT_GT(some, 0) << "nothing was drawn again";
         EXPECT_LE(static_cast<double>(most), change.mostShare * windowArea) << "more was drawn than changed";
+    }
+}
+
+// The caret blinks on its own: each blink draws the caret's place again, and the window shows what a
+// whole redraw shows, the caret hidden and then shown.
+TEST_F(PartialFrames, ACaretsBlinkDrawsItsPlaceAloneAsAWholeRedrawWould) {
+    frameMatchesAWholeRedraw("the first frame");
+    ASSERT_TRUE(input->becomeFirstResponder());
+    for (int i = 0; i < 20; ++i) frameMatchesAWholeRedraw("the keyboard comes, frame " + std::to_string(i));
+    for (int blink = 0; blink < 2; ++blink) {
+        SCOPED_TRACE("blink " + std::to_string(blink));
+        const auto version = input->contentVersion();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (input->contentVersion() == version && std::chrono::steady_clock::now() < limit)
+            Concurrency::MainLoopWait::forJobs(limit);
+        ASSERT_NE(input->contentVersion(), version) << "the caret never asked to blink";
+        // The animation clock a half period on: the caret's phase has turned.
+        now += 0.6 - 1.0 / 60;
+        drawn.clear();
+        frameMatchesAWholeRedraw("the blink's frame");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_GT(drawn[0], 0) << "the blink drew nothing";
+        EXPECT_LT(drawn[0], 2000) << "the blink drew more than the caret's place";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -622,7 +623,7 @@ TEST_F(TapTest, TheOnScreenKeyboardTakesTheClicksAndTurnsMadeOnIt) {
 
 namespace WindowHostTests {
 
-// The caret of the field being edited blinks while it stands still, half a second shown and half
+// The caret of the field being edited blinks while it stands still, 0.6 s shown and 0.6 s
 // hidden, and shows again at once when a key moves it. Between its changes the loop sleeps: it
 // wakes for the blink alone.
 TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
@@ -648,21 +649,27 @@ TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::milliseconds(2300);
     const auto sleptBefore = sleeps();
+    long long largest = 0;  // pixels a blink drew again
     while (std::chrono::steady_clock::now() < end)
-        if (host->turn(end))
+        if (host->turn(end)) {
             drawn.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                                caretShows());
+            long long area = 0;
+            for (const auto& r : host->lastDrawn()) area += static_cast<long long>(r.width) * r.height;
+            largest = std::max(largest, area);
+        }
     const auto slept = sleeps() - sleptBefore;
     ASSERT_GE(drawn.size(), 3u) << "the caret did not blink";
     EXPECT_LE(drawn.size(), 6u) << "frames were drawn that changed nothing";
     // About one sleep a frame; waiting out each frame's interval as well made it two.
     EXPECT_LE(slept, static_cast<long>(drawn.size()) + 3) << "the loop woke more often than the caret blinks";
+    EXPECT_LT(largest, 2000) << "a blink drew the field again, not the caret's place (12,000 pixels)";
     for (std::size_t i = 1; i < drawn.size(); ++i) {
         EXPECT_NE(drawn[i].second, drawn[i - 1].second) << "frame " << i << " drew the caret as the one before";
         EXPECT_GE(drawn[i].first - drawn[i - 1].first, 0.4) << "frame " << i;
     }
 
-    // Hidden now or within half a second; a typed key shows it in the next frame.
+    // Hidden now or within 0.6 s; a typed key shows it in the next frame.
     while (caretShows()) host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(600));
     SDL_Event typed{};
     typed.type = SDL_TEXTINPUT;
