@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/RequestState.hpp"
+#include "platform/net/Session.hpp"
 #include "platform/net/TrustedCertificates.hpp"
 
 #include <arpa/inet.h>
@@ -509,6 +510,7 @@ struct Engine::Impl {
             state.response.reset();
             state.data.reset();
         }
+        pem = Session::withDefaultTrustedCertificates(pem);
         state.parsingHeaders = HTTPHeaders();
         state.parsingStatus = 0;
         state.currentURL = urlRequest.url;

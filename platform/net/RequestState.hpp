@@ -52,7 +52,7 @@ struct Request::State {
 
     // Set before the request starts; read by the network thread.
     std::shared_ptr<Interceptor> interceptor;
-    std::optional<std::string> trustedCertificatesPem;
+    std::optional<std::string> trustedCertificatesPem;  // the session's own, without the defaults
     std::vector<std::string> hostBoundHeaders;
 
     // Network thread only.

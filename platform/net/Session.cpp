@@ -72,6 +72,10 @@ std::optional<std::string> Session::defaultTrustedCertificatesPem() {
     return joinedPem(set, fromFile.empty() ? std::nullopt : std::optional(std::move(fromFile)));
 }
 
+std::optional<std::string> Session::withDefaultTrustedCertificates(const std::optional<std::string>& own) {
+    return joinedPem(own, defaultTrustedCertificatesPem());
+}
+
 void Session::holdNetworkLibrary(std::chrono::milliseconds longest) { Engine::holdLibrary(longest); }
 
 void Session::releaseNetworkLibrary() { Engine::releaseLibrary(); }
@@ -109,8 +113,9 @@ void Session::start(const std::shared_ptr<Request>& request, URLRequest urlReque
         std::lock_guard lock(request->state_->mutex);
         request->state_->urlRequest = std::move(urlRequest);
         request->state_->interceptor = std::move(interceptor);
-        request->state_->trustedCertificatesPem = joinedPem(configuration_.trustedCertificatesPem,
-                                                            defaultTrustedCertificatesPem());
+        // The defaults join as the transfer starts: a request made before the network library loads
+        // reads no certificate file.
+        request->state_->trustedCertificatesPem = configuration_.trustedCertificatesPem;
         request->state_->hostBoundHeaders = configuration_.hostBoundHeaders;
         if (when == Start::onResume) {
             request->state_->deferred = true;

@@ -77,6 +77,8 @@ public:
     // TrustedCertificates::fileSetting names. None when there are neither.
     static void setDefaultTrustedCertificatesPem(std::optional<std::string> pem);
     static std::optional<std::string> defaultTrustedCertificatesPem();
+    // A request's own certificates with the defaults beside them, as its transfer starts.
+    static std::optional<std::string> withDefaultTrustedCertificates(const std::optional<std::string>& own);
 
 private:
   void start(const std::shared_ptr<Request>& request, URLRequest urlRequest, const Parameters& parameters,

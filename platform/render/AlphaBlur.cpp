@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace Render {
 
-void blurAlpha(cairo_surface_t* s, int radius) {
-    if (radius < 1) return;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int box = std::max(1, radius / 2);
+namespace {
+
+// Three box blurs of 2 * box + 1 pixels in each direction over a plane of w x h pixels, rows `stride`
+// bytes apart, in place.
+void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
     const int span = 2 * box + 1;
     std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
     for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
@@ -74,6 +73,95 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     for (int i = 0; i < 3; ++i) {
         horizontal();
         vertical();
+    }
+}
+
+// The longest stretch of equal neighbours among `count` items, given which items equal the one before
+// (same[0] unused): its first and last item.
+struct Stretch {
+    int first = 0, last = 0;
+    int length() const { return last - first + 1; }
+};
+Stretch longestStretch(const std::vector<unsigned char>& same) {
+    Stretch best, current;
+    for (int i = 1; i < static_cast<int>(same.size()); ++i) {
+        if (same[i]) {
+            current.last = i;
+            if (current.length() > best.length()) best = current;
+        } else {
+            current = {i, i};
+        }
+    }
+    return best;
+}
+
+// Where the plane's axis keeps a stretch of equal rows (or columns) longer than twice `keep`, the
+// middle of it, which the smaller plane leaves out: `cut` items from `from` on.
+struct Cut {
+    int from = 0, cut = 0;
+    // The smaller plane's item for an item of the whole one.
+    int source(int i) const { return i < from ? i : i < from + cut ? from - 1 : i - cut; }
+};
+Cut middleOf(const Stretch& stretch, int keep) {
+    if (stretch.length() <= 2 * keep) return {};
+    return {stretch.first + keep, stretch.length() - 2 * keep};
+}
+
+}  // namespace
+
+void blurAlpha(cairo_surface_t* s, int radius) {
+    if (radius < 1) return;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    if (w <= 0 || h <= 0) return;
+    const int box = std::max(1, radius / 2);
+
+    // A pixel's blur reads no pixel more than three boxes away along either axis. In a stretch of equal
+    // columns, every column farther than that from both of its ends blurs to the same pixels, and so
+    // does every such row in a stretch of equal rows: a shape's straight sides are blurred once, in a
+    // plane without the middle of both stretches, and their middle is copied back.
+    const int keep = 3 * box + 1;
+    std::vector<unsigned char> sameColumn(static_cast<std::size_t>(w), 1);
+    std::vector<unsigned char> sameRow(static_cast<std::size_t>(h), 1);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 1; x < w; ++x) sameColumn[x] &= row[x] == row[x - 1];
+        if (y > 0) sameRow[y] = std::memcmp(row, row - stride, static_cast<std::size_t>(w)) == 0;
+    }
+    const Cut columns = middleOf(longestStretch(sameColumn), keep);
+    const Cut rows = middleOf(longestStretch(sameRow), keep);
+    if (columns.cut == 0 && rows.cut == 0) {
+        blurPlane(data, w, h, stride, box);
+        cairo_surface_mark_dirty(s);
+        return;
+    }
+
+    const int sw = w - columns.cut, sh = h - rows.cut;
+    std::vector<unsigned char> small(static_cast<std::size_t>(sw) * sh);
+    const auto copyRow = [&](const unsigned char* from, unsigned char* to) {
+        std::memcpy(to, from, static_cast<std::size_t>(columns.from));
+        std::memcpy(to + columns.from, from + columns.from + columns.cut,
+                    static_cast<std::size_t>(w - columns.from - columns.cut));
+    };
+    for (int y = 0, sy = 0; y < h; ++y) {
+        if (y >= rows.from && y < rows.from + rows.cut) continue;
+        copyRow(data + static_cast<std::ptrdiff_t>(y) * stride,
+                small.data() + static_cast<std::ptrdiff_t>(sy++) * sw);
+    }
+    blurPlane(small.data(), sw, sh, sw, box);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* from = small.data() + static_cast<std::ptrdiff_t>(rows.source(y)) * sw;
+        unsigned char* to = data + static_cast<std::ptrdiff_t>(y) * stride;
+        if (columns.cut == 0) {
+            std::memcpy(to, from, static_cast<std::size_t>(w));
+            continue;
+        }
+        std::memcpy(to, from, static_cast<std::size_t>(columns.from));
+        std::memset(to + columns.from, from[columns.from - 1], static_cast<std::size_t>(columns.cut));
+        std::memcpy(to + columns.from + columns.cut, from + columns.from,
+                    static_cast<std::size_t>(w - columns.from - columns.cut));
     }
     cairo_surface_mark_dirty(s);
 }

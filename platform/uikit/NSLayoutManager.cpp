@@ -36,6 +36,12 @@ NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
 }
 
+void NSLayoutManager::setEmptyTextFont(UIFontPtr font) {
+    if (font == emptyTextFont_) return;
+    emptyTextFont_ = std::move(font);
+    if (!storage_ || storage_->empty()) invalidateLayout();
+}
+
 void NSLayoutManager::invalidateLayout() {
     invalidateLayoutFrom(0);
 }
@@ -83,6 +89,7 @@ void NSLayoutManager::ensureLayout() {
         return attachmentBounds(at, attachment);
     };
     static const NSAttributedString empty;
+    if (!storage_ || storage_->empty()) o.defaultFont = emptyTextFont_;
     ++made;
     layout_ = std::make_unique<detail::TextLayout>(
         storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_), unchanged_);

@@ -31,6 +31,9 @@ public:
 
     // Lays out again when the text or container changed.
     void ensureLayout();
+    // The font an empty text's one line takes (a text view's typing font); the text's own fonts
+    // otherwise.
+    void setEmptyTextFont(UIFontPtr font);
     void invalidateLayout();
     // Changes with every change of the text it lays out (what it draws follows the text).
     std::uint64_t textGeneration() const { return textGeneration_; }
@@ -70,6 +73,7 @@ private:
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
     std::unique_ptr<detail::TextLayout> layout_;
+    UIFontPtr emptyTextFont_;
     // The layout of the text before its last change, for the next layout to keep what it can of.
     std::unique_ptr<detail::TextLayout> before_;
     // How much of the text's start no change since the last layout reached (UTF-16 units): the next

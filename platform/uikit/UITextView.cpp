@@ -37,6 +37,7 @@ UITextView::UITextView(const CGRect& frame, std::shared_ptr<NSTextContainer> tex
         storage_ = std::make_shared<NSTextStorage>();
         storage_->addLayoutManager(layoutManager_);
     }
+    layoutManager_->setEmptyTextFont(font_);
     setBackgroundColor(UIColor::systemBackground());
     alwaysBounceVertical = false;
     // The recogniser belongs to this view, so it never outlives it.
@@ -117,6 +118,7 @@ void UITextView::restyle(const NSAttributes& attributes) {
 
 void UITextView::setFont(UIFontPtr font) {
     font_ = font ? std::move(font) : UIFont::systemFont(12);
+    layoutManager_->setEmptyTextFont(font_);
     NSAttributes a;
     a.font = font_;
     restyle(a);

@@ -51,6 +51,19 @@ TEST_F(ToggleTests, ATapSwitchesReasoningAndReportsIt) {
     EXPECT_EQ(integerOf(events[1], "is_enabled"), 0);
 }
 
+// A toggle's icon is scaled once for its side: switching it on and off keeps the same picture.
+TEST_F(ToggleTests, ASwitchKeepsTheIconsPicture) {
+    const auto reasoningIcon = reasoning().icon->image();
+    const auto searchIcon = search().icon->image();
+    ASSERT_TRUE(reasoningIcon && searchIcon);
+    EXPECT_NE(reasoningIcon, searchIcon);
+    tap(reasoning());
+    tap(reasoning());
+    tap(search());
+    EXPECT_EQ(reasoning().icon->image(), reasoningIcon);
+    EXPECT_EQ(search().icon->image(), searchIcon);
+}
+
 // The reasoning toggle names what it switches, in each language of the app.
 TEST_F(ToggleTests, TheReasoningToggleNamesItsFeature) {
     struct Case {

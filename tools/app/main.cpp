@@ -48,7 +48,6 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/net/Session.hpp"
-#include "platform/net/TrustedCertificates.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIApplication.hpp"
@@ -383,14 +382,11 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
 }
 
 // What the first frame would otherwise wait for on the main thread is made beside the launch: the chat
-// screen's icons, the cipher that opens the stored sign-in and the trusted-certificates file of the
-// first request. Each is made once for the process, whichever thread comes first.
+// screen's icons and the cipher that opens the stored sign-in. Each is made once for the process,
+// whichever thread comes first. The trusted certificates are read by the first transfer, after it.
 void warmUpBesideLaunch() {
     UIKit::UIImage::prefetchNamed(chatScreenFirstFrameImages());
-    std::thread([] {
-        Crypto::AesGcm::prepare();
-        Net::TrustedCertificates::fromSetting();
-    }).detach();
+    std::thread([] { Crypto::AesGcm::prepare(); }).detach();
 }
 
 // The network library loads once the first frame is up; the launch's requests wait for it. A run that

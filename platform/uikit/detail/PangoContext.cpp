@@ -6,6 +6,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,29 +63,40 @@ struct Face {
     bool italic;
 };
 
-// The installed faces of a family, looked up once per family; empty for a family not installed.
+// The installed faces of a family, looked up once per family; empty for a family not installed. Asked
+// of fontconfig for the one family, as pango lists a family's faces: by the first family name of each
+// font pango can draw. Listing every installed family through pango cost a start far more.
 const std::vector<Face>& facesOf(const std::string& family) {
     static std::map<std::string, std::vector<Face>, std::less<>> known;
     if (const auto found = known.find(family); found != known.end()) return found->second;
     std::vector<Face> faces;
-    PangoFontFamily** families = nullptr;
-    int count = 0;
-    pango_font_map_list_families(pango_context_get_font_map(pangoContext()), &families, &count);
-    for (int i = 0; i < count; ++i) {
-        if (g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) != 0) continue;
-        PangoFontFace** list = nullptr;
-        int n = 0;
-        pango_font_family_list_faces(families[i], &list, &n);
-        for (int j = 0; j < n; ++j) {
-            PangoFontDescription* d = pango_font_face_describe(list[j]);
-            faces.push_back({static_cast<int>(pango_font_description_get_weight(d)),
-                             pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
-            pango_font_description_free(d);
-        }
-        g_free(list);
-        break;
+    PangoFontMap* map = pango_context_get_font_map(pangoContext());
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(config ? config : FcConfigGetCurrent(), pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        const FcPattern* font = set->fonts[i];
+        FcChar8* name = nullptr;
+        FcChar8* format = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch ||
+            g_ascii_strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) != 0)
+            continue;
+        // pango draws TrueType and CFF faces only.
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(format), "TrueType") != 0 &&
+            std::strcmp(reinterpret_cast<const char*>(format), "CFF") != 0)
+            continue;
+        double weight = FC_WEIGHT_REGULAR;
+        FcPatternGetDouble(font, FC_WEIGHT, 0, &weight);
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        faces.push_back({static_cast<int>(FcWeightToOpenTypeDouble(weight)), slant != FC_SLANT_ROMAN});
     }
-    g_free(families);
+    if (set) FcFontSetDestroy(set);
     return known.emplace(family, std::move(faces)).first->second;
 }
 

@@ -4,8 +4,11 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
@@ -15,12 +18,16 @@
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
+#include <pango/pango.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -69,6 +76,15 @@ extern "C" FcFontSet* FcFontSetSort(FcConfig* config, FcFontSet** sets, int coun
     }
     fontSorts().changed.notify_all();
     return set;
+}
+
+// Listings of the installed font families.
+std::atomic<int> familyListings{0};
+extern "C" void pango_font_map_list_families(PangoFontMap* map, PangoFontFamily*** families, int* count) {
+    using Real = void (*)(PangoFontMap*, PangoFontFamily***, int*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pango_font_map_list_families"));
+    ++familyListings;
+    real(map, families, count);
 }
 
 namespace FirstFrameTests {
@@ -122,6 +138,53 @@ TEST_F(FirstFrame, SortsEachFontOnce) {
         EXPECT_EQ(times, 1) << "the font of " << std::get<0>(font) << " px, weight " << std::get<1>(font)
                             << ", slant " << std::get<2>(font) << " is sorted " << times << " times";
     EXPECT_EQ(sorts.started, static_cast<int>(timesSorted.size()));
+}
+
+// A font's weight is resolved from its family's own faces: the first frame lists no installed families.
+TEST_F(FirstFrame, ListsNoFontFamilies) {
+    const auto app = launchToFirstFrame();
+    EXPECT_EQ(familyListings.load(), 0);
+}
+
+// A font costs the first frame a match and a sort over the installed fonts: each font sorted is one
+// that text on the screen is set in, or the alert header's, which the list's top inset is measured
+// from. A text view sets its empty line in its own font, and the fonts it was built with before its
+// own are not measured.
+TEST_F(FirstFrame, SortsOnlyTheFontsOfTheTextsItShows) {
+    const auto app = launchToFirstFrame();
+    // pixel size (the map draws at 72 dots an inch) and fontconfig weight of what is on the screen
+    std::set<std::pair<double, int>> shown;
+    const auto add = [&](const UIKit::UIFontPtr& font) {
+        if (font)
+            shown.insert({font->pointSize(), static_cast<int>(FcWeightFromOpenType(font->cssWeight()))});
+    };
+    const std::function<void(const UIKit::UIView&)> walk = [&](const UIKit::UIView& view) {
+        if (view.isHidden() || view.alpha() <= 0) return;
+        if (const auto* label = dynamic_cast<const UIKit::UILabel*>(&view); label && !label->text().empty()) {
+            add(label->font());
+            for (const auto& run : label->attributedText().runs()) add(run.attributes.font);
+        }
+        if (const auto* text = dynamic_cast<const UIKit::UITextView*>(&view)) {
+            add(text->font());
+            for (const auto& run : text->attributedText().runs()) add(run.attributes.font);
+        }
+        for (const auto& child : view.subviews()) walk(*child);
+    };
+    for (auto* window : app.scene->windowsByLevel())
+        if (!window->isHidden()) walk(*window);
+    auto& sorts = fontSorts();
+    std::unique_lock lock(sorts.mutex);
+    ASSERT_TRUE(sorts.changed.wait_for(lock, std::chrono::seconds(60), [&] {
+        return static_cast<int>(sorts.sorted.size()) >= sorts.started;
+    }));
+    ASSERT_FALSE(sorts.sorted.empty()) << "the first frame measures text";
+    const auto sorted = sorts.sorted;
+    lock.unlock();
+    walk(AIAlertHeader(AIAlertHeader::Kind::normal));
+    for (const auto& [pixels, weight, slant] : sorted)
+        EXPECT_TRUE(shown.contains({pixels, weight}))
+            << "the font of " << pixels << " px, weight " << weight
+            << " is sorted, and no text shown is set in it";
 }
 
 }  // namespace

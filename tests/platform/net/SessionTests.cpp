@@ -1,5 +1,7 @@
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/net/Session.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 #include "tests/support/BrokenLibraryFolder.hpp"
 #include "tools/local-service/Server.hpp"
 
@@ -615,6 +617,35 @@ TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnd
             ::testing::ExitedWithCode(0), "")
             << (released ? "released" : "timed out");
     }
+}
+
+// A request made while the library is held (a start's first frame) reads no certificate file: the
+// file the setting names is read as the transfer starts, and the peer is verified against what the
+// file holds then.
+TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldReadsTheTrustFileAsItsTransferStarts) {
+    const auto identity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server server(LocalService::Server::Options{identity, 0});
+    server.route("GET", "/hello", [](const auto&) { return LocalService::Response::json("{}"); });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto file = std::filesystem::temp_directory_path() /
+                              ("vt-trust-" + std::to_string(::getpid()) + ".pem");
+            std::ofstream(file) << "no certificate yet\n";
+            Foundation::Settings::shared().set(Net::TrustedCertificates::fileSetting, file.string());
+            Net::Session::holdNetworkLibrary(60s);
+            Net::Session session;
+            Collected got;
+            session.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)
+                ->response(MainActor::executor(), collect(got));
+            std::ofstream(file, std::ios::trunc) << identity.certificatePem;
+            Net::Session::releaseNetworkLibrary();
+            const bool answered = MainActor::runUntil([&] { return got.calls == 1; });
+            std::filesystem::remove(file);
+            if (!answered) std::_Exit(2);
+            std::_Exit(!got.response.error && server.requestsTo("/hello").size() == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace SessionTests

@@ -63,8 +63,9 @@ void fillRows(cairo_surface_t* s, const std::function<int(int x, int y)>& pixel)
 
 }  // namespace
 
-// Shapes whose rows and columns repeat (a card's straight sides), repeat with a different row between
-// them, or do not repeat at all, blurred at small and large radii, give the numbers of the plain blur.
+// Shapes whose rows and columns repeat (a card's straight sides, stretches reaching an edge or just
+// longer than the blur reaches), repeat with a different row between them, or do not repeat at all,
+// blurred at small and large radii, give the numbers of the plain blur.
 TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
     struct Case {
         std::string name;
@@ -108,6 +109,39 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
          }},
         {"rows that differ in their last pixel only", 24, 26,
          [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x == 23 ? y * 9 : 120; }); }},
+        {"a wide card: long stretches of equal rows and of equal columns", 260, 150,
+         [](cairo_surface_t* s) {
+             cairo_t* cr = cairo_create(s);
+             const double x = 40.5, y = 35.25, w = 180, h = 80, r = 21;
+             cairo_new_sub_path(cr);
+             cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
+             cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5708);
+             cairo_arc(cr, x + r, y + h - r, r, 1.5708, 3.14159);
+             cairo_arc(cr, x + r, y + r, r, 3.14159, 4.71239);
+             cairo_close_path(cr);
+             cairo_set_source_rgba(cr, 0, 0, 0, 1);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+         }},
+        {"equal columns from the left edge on, equal rows down to the bottom edge", 90, 80,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) { return x < 70 ? (y < 10 ? y * 25 : 250) : (x * 11 + y) % 256; });
+         }},
+        {"stretches of equal columns and rows a pixel longer than the blur's reach", 60, 60,
+         [](cairo_surface_t* s) {
+             // Columns 9 to 29 and rows 5 to 25 repeat: 21 of each, one more than a radius of 7 keeps.
+             fillRows(s, [](int x, int y) {
+                 const int cx = x < 9 ? x : x < 30 ? 9 : x - 20, cy = y < 5 ? y : y < 26 ? 5 : y - 20;
+                 return (cx * 37 + cy * 11 + cx * cy) % 256;
+             });
+         }},
+        {"two stretches of equal columns, the shorter first", 120, 30,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) {
+                 const int cx = x < 10 ? x : x < 40 ? 10 : x < 50 ? x : x < 110 ? 50 : x;
+                 return (cx * 29 + y * 17) % 256;
+             });
+         }},
         {"a single pixel", 1, 1, [](cairo_surface_t* s) { fillRows(s, [](int, int) { return 255; }); }},
         {"one row", 9, 1,
          [](cairo_surface_t* s) { fillRows(s, [](int x, int) { return x == 4 ? 255 : 0; }); }},

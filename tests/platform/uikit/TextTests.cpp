@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,6 +136,58 @@ TEST(Fonts, AMissingWeightTakesTheNearestHeavierFace) {
           Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
         EXPECT_NE(c.font->description().find(c.face), std::string::npos) << c.font->description();
     EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter 15px");
+}
+
+// A weight resolves to the face pango's own list of the family's faces gives it, for every installed
+// family, each weight and both slants, though the family's faces are looked up alone.
+TEST(Fonts, AWeightResolvesAsPangosListOfTheFamilysFacesHasIt) {
+    struct Face {
+        int weight;
+        bool italic;
+    };
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_context_get_font_map(detail::pangoContext()), &families, &count);
+    ASSERT_GT(count, 0);
+    int compared = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pango_font_family_is_variable(families[i])) continue;  // pango lists a variable face as one
+        const std::string family = pango_font_family_get_name(families[i]);
+        std::vector<Face> faces;
+        PangoFontFace** list = nullptr;
+        int n = 0;
+        pango_font_family_list_faces(families[i], &list, &n);
+        for (int j = 0; j < n; ++j) {
+            if (pango_font_face_is_synthesized(list[j])) continue;
+            PangoFontDescription* d = pango_font_face_describe(list[j]);
+            faces.push_back({static_cast<int>(pango_font_description_get_weight(d)),
+                             pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
+            pango_font_description_free(d);
+        }
+        g_free(list);
+        if (faces.empty()) continue;
+        // The resolution spelled out over pango's list.
+        const auto expected = [&](int weight, bool italic) {
+            const bool hasSlant =
+                std::any_of(faces.begin(), faces.end(), [&](const Face& f) { return f.italic == italic; });
+            std::optional<int> heavier;
+            int heaviest = 0;
+            for (const auto& f : faces) {
+                if (hasSlant && f.italic != italic) continue;
+                heaviest = std::max(heaviest, f.weight);
+                if (f.weight >= weight && (!heavier || f.weight < *heavier)) heavier = f.weight;
+            }
+            return heavier ? *heavier : heaviest;
+        };
+        for (int weight = 100; weight <= 900; weight += 100)
+            for (const bool italic : {false, true}) {
+                EXPECT_EQ(detail::resolvedWeight(family, weight, italic), expected(weight, italic))
+                    << family << ", weight " << weight << (italic ? ", italic" : "");
+                ++compared;
+            }
+    }
+    g_free(families);
+    EXPECT_GT(compared, 0);
 }
 
 // Han text takes the simplified Chinese face in every font of the app's own families, and the

@@ -75,6 +75,8 @@ TextInputView::TextView::TextView(Stack stack, CGFloat fontSize, CGFloat lineHei
 void TextInputView::TextView::applyStyle(const UIFontPtr& font, CGFloat lineHeight,
                                          const UIEdgeInsets& insets) {
     textContainer().lineFragmentPadding = 0;
+    // The font first: the new inset measures the text, and an empty one in the view's font.
+    setFont(font);
     setTextContainerInset(insets);
     NSParagraphStyle paragraph;
     paragraph.lineHeightMultiple = lineHeight / font->lineHeight();
@@ -84,7 +86,6 @@ void TextInputView::TextView::applyStyle(const UIFontPtr& font, CGFloat lineHeig
     typingAttributes.font = font;
     typingAttributes.paragraphStyle = paragraph;
     typingAttributes.foregroundColor = primaryTextColor();
-    setFont(font);
     customLayoutManager->baselineOffset = (lineHeight - font->lineHeight()) / 2;
     // Text already typed takes the new style too.
     const std::string current = text();

@@ -7,6 +7,8 @@
 #include "src/foundation/Typography.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
+#include <vector>
+
 using namespace UIKit;
 
 namespace {
@@ -72,8 +74,19 @@ UIImagePtr ToggleButton::iconImage(bool isSearch) {
         (isSearch ? Asset::ChatBottomBar::searching() : Asset::ChatBottomBar::ruminex()).image();
     if (!image) return nullptr;
     const CGFloat side = iconSide();
+    // Every refresh of a toggle asks again: each icon is scaled once for a side.
+    struct Made {
+        UIImagePtr source;
+        CGFloat side;
+        UIImagePtr icon;
+    };
+    static std::vector<Made> made;
+    for (const auto& m : made)
+        if (m.source == image && m.side == side) return m.icon;
     // Drawn in the view's tint, which refreshAppearance() sets from the same state.
-    return image->resized({side, side})->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    auto icon = image->resized({side, side})->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    made.push_back({image, side, icon});
+    return icon;
 }
 
 void ToggleButton::applyDisplayMode() {
