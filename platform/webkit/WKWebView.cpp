@@ -242,8 +242,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         auto generation = browser.generation();
         std::string contextId;
         std::string targetId;
+        std::string sessionId;
         if (startTab) {
-            targetId = std::move(*startTab);
+            targetId = std::move(startTab->targetId);
+            sessionId = std::move(startTab->sessionId);
         } else {
             json::object contextParams;
             contextParams["disposeOnDetach"] = true;
@@ -260,19 +262,16 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             auto targetResult = co_await std::move(targetTask);
             auto target = VT_CO_TRY(std::move(targetResult));
             targetId = stringField(target, "targetId");
+            // The browser attached the app to the tab as it made it.
+            auto attachedTask = browser.attachedSession(targetId, limit);
+            auto attached = co_await std::move(attachedTask);
+            sessionId = VT_CO_TRY(std::move(attached));
         }
-
-        json::object attachParams;
-        attachParams["targetId"] = targetId;
-        attachParams["flatten"] = true;
-        auto attachTask = browser.send("Target.attachToTarget", std::move(attachParams), "", limit);
-        auto attachedResult = co_await std::move(attachTask);
-        auto attached = VT_CO_TRY(std::move(attachedResult));
 
         // A start tab is closed with its page; a made tab goes with its data store.
         self->startTargetId = contextId.empty() ? targetId : std::string();
         self->contextId = contextId;
-        self->sessionId = stringField(attached, "sessionId");
+        self->sessionId = sessionId;
         self->generation = generation;
         std::weak_ptr<State> weak = self;
         browser.setSessionHandler(self->sessionId,
@@ -889,6 +888,11 @@ Concurrency::Task<WKWebView::ScriptResult> WKWebView::evaluateJavaScript(std::st
 
 Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotConfiguration configuration) {
     return State::snapshot(state_, configuration);
+}
+
+void WKWebView::startBrowserProcess() {
+    Concurrency::MainActor::assertIsolated();
+    (void)Browser::shared().start();
 }
 
 void WKWebView::endBrowserProcess() {

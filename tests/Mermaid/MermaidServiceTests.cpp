@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Log.hpp"
@@ -9,6 +12,7 @@
 #include "src/Mermaid/MermaidService.hpp"
 #include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
+#include "tests/support/ProtocolRelay.hpp"
 
 namespace MermaidServiceTests {
 
@@ -261,6 +265,59 @@ TEST_F(MermaidServiceTest, AKilledBrowserIsStartedAgainAndTheNextDiagramRenders)
     EXPECT_FALSE(next.result->isEmpty());
     EXPECT_TRUE(browser.isRunning());
     EXPECT_NE(browser.pid(), pid);
+}
+
+// The service that the first diagram makes starts the browser in that turn, not in a later one: the
+// browser starts up while the rest of the diagram streams in.
+TEST_F(MermaidServiceTest, ANewServiceStartsTheBrowserInTheTurnItIsMade) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    auto& browser = WebKit::detail::Browser::shared();
+    service_.reset();
+    MainActor::drain();
+    browser.shutdown();
+    service_ = MermaidService::make();
+    EXPECT_TRUE(browser.isRunning()) << "the browser waited for a later turn";
+    ASSERT_FALSE(service_->render(request(0, "graph LR; made --> started")));
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+}
+
+// A new browser's first page does not wait for the tab it lives in: the browser attaches the app to
+// the tab it opened with by itself, and the tab's set-up goes out as the browser tells of it, before any
+// answer but the one to the app's first message.
+TEST_F(MermaidServiceTest, TheGeneratorPageOfANewBrowserIsSetUpWithoutAskingForItsTab) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    auto& browser = WebKit::detail::Browser::shared();
+    service_.reset();
+    MainActor::drain();
+    browser.shutdown();
+    std::vector<VtTest::ProtocolRelay::Passed> passed;
+    {
+        VtTest::ProtocolRelay relay;
+        service_ = MermaidService::make();
+        ASSERT_FALSE(service_->render(request(0, "graph LR; relayed --> drawn")));
+        ASSERT_TRUE(received_.waitFor(1));
+        ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+        passed = relay.passed();
+        browser.shutdown();
+    }
+    std::vector<std::string> answered;  // the commands answered before the tab's set-up went out
+    std::map<std::int64_t, std::string> sent;
+    bool setUp = false;
+    for (const auto& p : passed) {
+        if (p.fromApp && !p.sessionId.empty()) {
+            setUp = true;
+            break;
+        }
+        if (p.fromApp)
+            sent[p.id] = p.method;
+        else if (p.id >= 0)
+            answered.push_back(sent[p.id]);
+    }
+    ASSERT_TRUE(setUp) << "nothing was sent to the page's tab";
+    EXPECT_LE(answered.size(), 1u) << "the set-up went out after answers to " << answered.size()
+                                   << " commands, the first " << (answered.empty() ? "" : answered[0]);
+    for (const auto& method : answered) EXPECT_EQ(method, "Target.setAutoAttach");
 }
 
 // The diagram browser goes once it has been unused for a while, and the next diagram brings it back:
