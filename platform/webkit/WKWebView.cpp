@@ -310,6 +310,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         setup.emplace_back("Page.addScriptToEvaluateOnNewDocument", std::move(shim));
         const bool opaque = self->opaque;
         setup.emplace_back("Emulation.setDefaultBackgroundColorOverride", backgroundParams(opaque));
+        std::optional<UIKit::CGSize> size;
+        if (self->owner) {
+            if (auto metrics = metricsParams(self->owner->bounds().size)) {
+                size = self->owner->bounds().size;
+                setup.emplace_back("Emulation.setDeviceMetricsOverride", std::move(*metrics));
+            }
+        }
         // All sent at once: the browser takes a session's commands in order, and a round trip each
         // would hold up the first page of a new browser.
         std::vector<Concurrency::TaskHandle<Browser::Result>> sent;
@@ -328,6 +335,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (failed) co_return std::unexpected(*failed);
         self->installedHandlers = names;
         self->appliedOpaque = opaque;
+        self->appliedSize = size;
         co_return self->sessionId;
     }
 
@@ -357,6 +365,17 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         loadedLoaders.clear();
     }
 
+    // The page laid out at a view size and the screen's scale; nothing for a size too small to show.
+    static std::optional<json::object> metricsParams(UIKit::CGSize size) {
+        if (size.width < 1 || size.height < 1) return std::nullopt;
+        json::object metrics;
+        metrics["width"] = static_cast<std::int64_t>(std::lround(size.width));
+        metrics["height"] = static_cast<std::int64_t>(std::lround(size.height));
+        metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
+        metrics["mobile"] = false;
+        return metrics;
+    }
+
     // A transparent background where the page draws nothing, or the page's own.
     static json::object backgroundParams(bool opaque) {
         json::object params;
@@ -373,14 +392,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         std::optional<UIKit::CGSize> size;
         if (self->owner) {
             const auto wanted = self->owner->bounds().size;
-            if (wanted.width >= 1 && wanted.height >= 1 && self->appliedSize != wanted) {
-                json::object metrics;
-                metrics["width"] = static_cast<std::int64_t>(std::lround(wanted.width));
-                metrics["height"] = static_cast<std::int64_t>(std::lround(wanted.height));
-                metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
-                metrics["mobile"] = false;
+            auto metrics = metricsParams(wanted);
+            if (metrics && self->appliedSize != wanted) {
                 size = wanted;
-                sizing = Concurrency::spawnOnMainActor([self, metrics = std::move(metrics)]() mutable {
+                sizing = Concurrency::spawnOnMainActor([self, metrics = std::move(*metrics)]() mutable {
                     return self->command("Emulation.setDeviceMetricsOverride", std::move(metrics));
                 });
             }

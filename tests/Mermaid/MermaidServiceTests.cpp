@@ -52,6 +52,22 @@ class MermaidServiceTest : public ::testing::Test {
                                  theme, UIKit::CGSize{852, 393}, std::move(result)};
     }
 
+    // What passed between the app and a new browser while a new service rendered its first diagram.
+    void relayFirstRender(std::vector<VtTest::ProtocolRelay::Passed>& passed) {
+        ASSERT_TRUE(MermaidTest::browserStarts());
+        auto& browser = WebKit::detail::Browser::shared();
+        service_.reset();
+        MainActor::drain();
+        browser.shutdown();
+        VtTest::ProtocolRelay relay;
+        service_ = MermaidService::make();
+        ASSERT_FALSE(service_->render(request(0, "graph LR; relayed --> drawn")));
+        ASSERT_TRUE(received_.waitFor(1));
+        ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+        passed = relay.passed();
+        browser.shutdown();
+    }
+
     std::shared_ptr<CapturedEvents> events_;
     std::shared_ptr<MermaidService> service_;
     MermaidTest::Received received_;
@@ -286,21 +302,8 @@ TEST_F(MermaidServiceTest, ANewServiceStartsTheBrowserInTheTurnItIsMade) {
 // the tab it opened with by itself, and the tab's set-up goes out as the browser tells of it, before any
 // answer but the one to the app's first message.
 TEST_F(MermaidServiceTest, TheGeneratorPageOfANewBrowserIsSetUpWithoutAskingForItsTab) {
-    ASSERT_TRUE(MermaidTest::browserStarts());
-    auto& browser = WebKit::detail::Browser::shared();
-    service_.reset();
-    MainActor::drain();
-    browser.shutdown();
     std::vector<VtTest::ProtocolRelay::Passed> passed;
-    {
-        VtTest::ProtocolRelay relay;
-        service_ = MermaidService::make();
-        ASSERT_FALSE(service_->render(request(0, "graph LR; relayed --> drawn")));
-        ASSERT_TRUE(received_.waitFor(1));
-        ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
-        passed = relay.passed();
-        browser.shutdown();
-    }
+    ASSERT_NO_FATAL_FAILURE(relayFirstRender(passed));
     std::vector<std::string> answered;  // the commands answered before the tab's set-up went out
     std::map<std::int64_t, std::string> sent;
     bool setUp = false;
@@ -318,6 +321,26 @@ TEST_F(MermaidServiceTest, TheGeneratorPageOfANewBrowserIsSetUpWithoutAskingForI
     EXPECT_LE(answered.size(), 1u) << "the set-up went out after answers to " << answered.size()
                                    << " commands, the first " << (answered.empty() ? "" : answered[0]);
     for (const auto& method : answered) EXPECT_EQ(method, "Target.setAutoAttach");
+}
+
+// The generator page is laid out at the size of its renders while it loads, so the first render's
+// call goes out as soon as the page has loaded, without a change of size to wait for first.
+TEST_F(MermaidServiceTest, TheFirstRenderOfANewPageCallsThePageWithoutResizingItFirst) {
+    std::vector<VtTest::ProtocolRelay::Passed> passed;
+    ASSERT_NO_FATAL_FAILURE(relayFirstRender(passed));
+    bool loaded = false;
+    bool called = false;
+    for (const auto& p : passed) {
+        if (!p.fromApp) continue;
+        if (p.method == "Page.navigate") loaded = true;
+        if (!loaded) continue;
+        if (p.method == "Runtime.evaluate") {
+            called = true;
+            break;
+        }
+        EXPECT_NE(p.method, "Emulation.setDeviceMetricsOverride") << "the page was resized after its load";
+    }
+    EXPECT_TRUE(called) << "the page was never called";
 }
 
 // The diagram browser goes once it has been unused for a while, and the next diagram brings it back:

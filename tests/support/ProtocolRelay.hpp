@@ -46,8 +46,7 @@ class ProtocolRelay {
         const auto toBrowser = fifo("to-browser");
         const auto fromBrowser = fifo("from-browser");
         const auto toApp = fifo("to-app");
-        const auto real = WebKit::detail::ChromiumProcess::resolveExecutable(
-            WebKit::detail::Browser::defaultExecutable);
+        const auto real = WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
         if (!real) std::abort();
         const auto program = folder_ / "browser";
         {

@@ -47,6 +47,12 @@ Browser::~Browser() {
     link_.reset();
 }
 
+std::string Browser::executable() {
+    if (auto chosen = Foundation::Settings::shared().string(executableSettingKey)) return *chosen;
+    if (ChromiumProcess::resolveExecutable(packagedExecutable)) return packagedExecutable;
+    return defaultExecutable;
+}
+
 bool Browser::isRunning() const {
     return link_ && !link_->closed;
 }
@@ -60,8 +66,7 @@ std::optional<WKError> Browser::ensureStarted() {
     if (isRunning()) return std::nullopt;
     if (exiting_) return WKError{WKError::Code::browserUnavailable, "the program is ending"};
     link_.reset();
-    const auto executable = Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
-    auto process = ChromiumProcess::launch(executable);
+    auto process = ChromiumProcess::launch(executable());
     if (!process) {
         Foundation::log(Foundation::LogLevel::error, "web view: " + process.error());
         return WKError{WKError::Code::browserUnavailable, process.error()};

@@ -34,9 +34,14 @@ class Browser {
 
     static Browser& shared();
 
-    // The setting that names the executable (a path, or a name looked up on PATH).
+    // The setting that names the executable (a path, or a name looked up on PATH). Without it, the
+    // browser's own program where the system's package puts it, else the name on PATH: the launcher
+    // script a package puts on PATH runs a dozen programs before it hands over to that same program.
     static constexpr const char* executableSettingKey = "webView.browserExecutable";
+    static constexpr const char* packagedExecutable = "/usr/lib/chromium/chromium";
     static constexpr const char* defaultExecutable = "chromium";
+    // The executable the next start runs.
+    static std::string executable();
     // The setting of the idle limit in seconds (0: the browser is never ended for being unused).
     static constexpr const char* idleLimitSettingKey = "webView.browserIdleSeconds";
     static constexpr double defaultIdleSeconds = 180;
