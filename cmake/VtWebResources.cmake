@@ -6,8 +6,8 @@
 set(VT_GENERATED_RESOURCES_DIR ${PROJECT_BINARY_DIR}/resources)
 set(vt_npm_dir ${PROJECT_BINARY_DIR}/npm)
 set(vt_npm_lock ${PROJECT_SOURCE_DIR}/cmake/npm/package-lock.json)
-set(vt_mermaid_library ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.min.js)
-# The same library as modules: a small entry and chunks that a page loads as it needs them.
+# The library as modules, as both diagram pages load it: a small entry and chunks that a page loads as
+# it needs them.
 set(vt_mermaid_modules ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.esm.min.mjs)
 set(vt_mermaid_chunks_dir ${vt_npm_dir}/node_modules/mermaid/dist/chunks/mermaid.esm.min)
 set(VT_COMMONMARK_SPEC ${vt_npm_dir}/node_modules/commonmark-spec/spec.txt)
@@ -20,7 +20,7 @@ set(vt_npm_installed "")
 if(EXISTS ${vt_npm_stamp})
   file(READ ${vt_npm_stamp} vt_npm_installed)
 endif()
-if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library} OR NOT EXISTS ${vt_mermaid_modules}
+if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_modules}
    OR NOT EXISTS ${VT_COMMONMARK_SPEC})
   find_program(VT_NPM npm)
   if(NOT VT_NPM)
@@ -35,7 +35,7 @@ if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_lib
       RESULT_VARIABLE vt_npm_result
       OUTPUT_VARIABLE vt_npm_output
       ERROR_VARIABLE vt_npm_output)
-    if(vt_npm_result EQUAL 0 AND EXISTS ${vt_mermaid_library} AND EXISTS ${VT_COMMONMARK_SPEC})
+    if(vt_npm_result EQUAL 0 AND EXISTS ${vt_mermaid_modules} AND EXISTS ${VT_COMMONMARK_SPEC})
       file(WRITE ${vt_npm_stamp} ${vt_npm_lock_hash})
     else()
       message(WARNING "npm ci failed: the Mermaid pages have no library and the conformance examples are missing, so their tests fail\n${vt_npm_output}")
@@ -51,12 +51,6 @@ foreach(page MermaidGenerator.html MermaidViewer.html MermaidPage.js)
     DEPENDS ${PROJECT_SOURCE_DIR}/resources/${page})
   list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/${page})
 endforeach()
-if(EXISTS ${vt_mermaid_library})
-  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_library} ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js
-    DEPENDS ${vt_mermaid_library})
-  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js)
-endif()
 if(EXISTS ${vt_mermaid_modules})
   # The chunks without their source maps, which no page reads.
   file(GLOB vt_mermaid_chunks ${vt_mermaid_chunks_dir}/*.mjs)

@@ -242,8 +242,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         auto generation = browser.generation();
         std::string contextId;
         std::string targetId;
+        std::string sessionId;
         if (startTab) {
-            targetId = std::move(*startTab);
+            targetId = std::move(startTab->targetId);
+            sessionId = std::move(startTab->sessionId);
         } else {
             json::object contextParams;
             contextParams["disposeOnDetach"] = true;
@@ -260,19 +262,16 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             auto targetResult = co_await std::move(targetTask);
             auto target = VT_CO_TRY(std::move(targetResult));
             targetId = stringField(target, "targetId");
+            // The browser attached the app to the tab as it made it.
+            auto attachedTask = browser.attachedSession(targetId, limit);
+            auto attached = co_await std::move(attachedTask);
+            sessionId = VT_CO_TRY(std::move(attached));
         }
-
-        json::object attachParams;
-        attachParams["targetId"] = targetId;
-        attachParams["flatten"] = true;
-        auto attachTask = browser.send("Target.attachToTarget", std::move(attachParams), "", limit);
-        auto attachedResult = co_await std::move(attachTask);
-        auto attached = VT_CO_TRY(std::move(attachedResult));
 
         // A start tab is closed with its page; a made tab goes with its data store.
         self->startTargetId = contextId.empty() ? targetId : std::string();
         self->contextId = contextId;
-        self->sessionId = stringField(attached, "sessionId");
+        self->sessionId = sessionId;
         self->generation = generation;
         std::weak_ptr<State> weak = self;
         browser.setSessionHandler(self->sessionId,
@@ -311,6 +310,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         setup.emplace_back("Page.addScriptToEvaluateOnNewDocument", std::move(shim));
         const bool opaque = self->opaque;
         setup.emplace_back("Emulation.setDefaultBackgroundColorOverride", backgroundParams(opaque));
+        std::optional<UIKit::CGSize> size;
+        if (self->owner) {
+            if (auto metrics = metricsParams(self->owner->bounds().size)) {
+                size = self->owner->bounds().size;
+                setup.emplace_back("Emulation.setDeviceMetricsOverride", std::move(*metrics));
+            }
+        }
         // All sent at once: the browser takes a session's commands in order, and a round trip each
         // would hold up the first page of a new browser.
         std::vector<Concurrency::TaskHandle<Browser::Result>> sent;
@@ -329,6 +335,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (failed) co_return std::unexpected(*failed);
         self->installedHandlers = names;
         self->appliedOpaque = opaque;
+        self->appliedSize = size;
         co_return self->sessionId;
     }
 
@@ -358,6 +365,17 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         loadedLoaders.clear();
     }
 
+    // The page laid out at a view size and the screen's scale; nothing for a size too small to show.
+    static std::optional<json::object> metricsParams(UIKit::CGSize size) {
+        if (size.width < 1 || size.height < 1) return std::nullopt;
+        json::object metrics;
+        metrics["width"] = static_cast<std::int64_t>(std::lround(size.width));
+        metrics["height"] = static_cast<std::int64_t>(std::lround(size.height));
+        metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
+        metrics["mobile"] = false;
+        return metrics;
+    }
+
     // A transparent background where the page draws nothing, or the page's own.
     static json::object backgroundParams(bool opaque) {
         json::object params;
@@ -374,14 +392,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         std::optional<UIKit::CGSize> size;
         if (self->owner) {
             const auto wanted = self->owner->bounds().size;
-            if (wanted.width >= 1 && wanted.height >= 1 && self->appliedSize != wanted) {
-                json::object metrics;
-                metrics["width"] = static_cast<std::int64_t>(std::lround(wanted.width));
-                metrics["height"] = static_cast<std::int64_t>(std::lround(wanted.height));
-                metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
-                metrics["mobile"] = false;
+            auto metrics = metricsParams(wanted);
+            if (metrics && self->appliedSize != wanted) {
                 size = wanted;
-                sizing = Concurrency::spawnOnMainActor([self, metrics = std::move(metrics)]() mutable {
+                sizing = Concurrency::spawnOnMainActor([self, metrics = std::move(*metrics)]() mutable {
                     return self->command("Emulation.setDeviceMetricsOverride", std::move(metrics));
                 });
             }
@@ -889,6 +903,11 @@ Concurrency::Task<WKWebView::ScriptResult> WKWebView::evaluateJavaScript(std::st
 
 Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotConfiguration configuration) {
     return State::snapshot(state_, configuration);
+}
+
+void WKWebView::startBrowserProcess() {
+    Concurrency::MainActor::assertIsolated();
+    (void)Browser::shared().start();
 }
 
 void WKWebView::endBrowserProcess() {

@@ -73,6 +73,9 @@ class WKWebView : public UIKit::UIView {
     // while a picture is wanted or being taken.
     bool isUpdatingDisplay() const;
 
+    // Starts the app's one browser process now when it is not running, so that it starts up while the
+    // caller goes on (a failure to start is reported by the page that next needs it).
+    static void startBrowserProcess();
     // Ends the app's one browser process for good and removes its profile folder: pages that react
     // to its end start no new one. For a program that ends without running destructors.
     static void endBrowserProcess();

@@ -42,7 +42,9 @@ std::shared_ptr<MermaidGenerationWebView> MermaidGenerationWebView::make(int id)
 void MermaidGenerationWebView::setUp() {
     WebKit::WKWebViewConfiguration configuration;
     configuration.userContentController->add(shared_from_this(), messageHandlerName);
-    inner = std::make_shared<WebKit::WKWebView>(UIKit::CGRect{}, configuration);
+    // At the size of its renders from the start: the first render finds the page laid out already.
+    inner = std::make_shared<WebKit::WKWebView>(
+        UIKit::CGRect{{0, 0}, containerSize(currentMermaidOrientation())}, configuration);
     loadPage();
     inner->setOpaque(false);
     inner->setNavigationDelegate(weak_from_this());

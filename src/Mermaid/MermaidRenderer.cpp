@@ -6,14 +6,22 @@
 std::shared_ptr<MermaidRenderer> MermaidRenderer::make(std::shared_ptr<MermaidTaskPool> taskPool) {
     auto renderer = std::shared_ptr<MermaidRenderer>(new MermaidRenderer(std::move(taskPool)));
     std::weak_ptr<MermaidRenderer> weak = renderer;
-    (void)Concurrency::spawnOnMainActor([weak]() -> Concurrency::Task<void> {
-        auto making = makeWebView(0);
-        auto webView = co_await std::move(making);
-        auto self = weak.lock();
-        if (!self) co_return;
-        self->webViews.push_back(std::move(webView));
-        self->renderNextTask();
-    });
+    // The browser starts, and the page's load with it, in the turn that asks for the first diagram.
+    WebKit::WKWebView::startBrowserProcess();
+    auto webView = MermaidGenerationWebView::make(0);
+    // Until the page has loaded, its callback keeps the web view.
+    auto keep = std::make_shared<std::shared_ptr<MermaidGenerationWebView>>(std::move(webView));
+    (*keep)->onNavigationOver = [weak, keep] {
+        auto view = std::exchange(*keep, nullptr);
+        if (!view) return;
+        // Handed over after the web view has told of its load, not from inside its telling.
+        Concurrency::MainActor::post([weak, view = std::move(view)]() mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            self->webViews.push_back(std::move(view));
+            self->renderNextTask();
+        });
+    };
     return renderer;
 }
 

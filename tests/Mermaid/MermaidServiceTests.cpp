@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Log.hpp"
@@ -9,6 +12,7 @@
 #include "src/Mermaid/MermaidService.hpp"
 #include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
+#include "tests/support/ProtocolRelay.hpp"
 
 namespace MermaidServiceTests {
 
@@ -46,6 +50,22 @@ class MermaidServiceTest : public ::testing::Test {
                                  MermaidTheme theme = MermaidTheme::dark) {
         return MermaidGeneration{MermaidGenerationParams{"session", 42, 3, "quoted source", false, nullptr},
                                  theme, UIKit::CGSize{852, 393}, std::move(result)};
+    }
+
+    // What passed between the app and a new browser while a new service rendered its first diagram.
+    void relayFirstRender(std::vector<VtTest::ProtocolRelay::Passed>& passed) {
+        ASSERT_TRUE(MermaidTest::browserStarts());
+        auto& browser = WebKit::detail::Browser::shared();
+        service_.reset();
+        MainActor::drain();
+        browser.shutdown();
+        VtTest::ProtocolRelay relay;
+        service_ = MermaidService::make();
+        ASSERT_FALSE(service_->render(request(0, "graph LR; relayed --> drawn")));
+        ASSERT_TRUE(received_.waitFor(1));
+        ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+        passed = relay.passed();
+        browser.shutdown();
     }
 
     std::shared_ptr<CapturedEvents> events_;
@@ -261,6 +281,66 @@ TEST_F(MermaidServiceTest, AKilledBrowserIsStartedAgainAndTheNextDiagramRenders)
     EXPECT_FALSE(next.result->isEmpty());
     EXPECT_TRUE(browser.isRunning());
     EXPECT_NE(browser.pid(), pid);
+}
+
+// The service that the first diagram makes starts the browser in that turn, not in a later one: the
+// browser starts up while the rest of the diagram streams in.
+TEST_F(MermaidServiceTest, ANewServiceStartsTheBrowserInTheTurnItIsMade) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    auto& browser = WebKit::detail::Browser::shared();
+    service_.reset();
+    MainActor::drain();
+    browser.shutdown();
+    service_ = MermaidService::make();
+    EXPECT_TRUE(browser.isRunning()) << "the browser waited for a later turn";
+    ASSERT_FALSE(service_->render(request(0, "graph LR; made --> started")));
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+}
+
+// A new browser's first page does not wait for the tab it lives in: the browser attaches the app to
+// the tab it opened with by itself, and the tab's set-up goes out as the browser tells of it, before any
+// answer but the one to the app's first message.
+TEST_F(MermaidServiceTest, TheGeneratorPageOfANewBrowserIsSetUpWithoutAskingForItsTab) {
+    std::vector<VtTest::ProtocolRelay::Passed> passed;
+    ASSERT_NO_FATAL_FAILURE(relayFirstRender(passed));
+    std::vector<std::string> answered;  // the commands answered before the tab's set-up went out
+    std::map<std::int64_t, std::string> sent;
+    bool setUp = false;
+    for (const auto& p : passed) {
+        if (p.fromApp && !p.sessionId.empty()) {
+            setUp = true;
+            break;
+        }
+        if (p.fromApp)
+            sent[p.id] = p.method;
+        else if (p.id >= 0)
+            answered.push_back(sent[p.id]);
+    }
+    ASSERT_TRUE(setUp) << "nothing was sent to the page's tab";
+    EXPECT_LE(answered.size(), 1u) << "the set-up went out after answers to " << answered.size()
+                                   << " commands, the first " << (answered.empty() ? "" : answered[0]);
+    for (const auto& method : answered) EXPECT_EQ(method, "Target.setAutoAttach");
+}
+
+// The generator page is laid out at the size of its renders while it loads, so the first render's
+// call goes out as soon as the page has loaded, without a change of size to wait for first.
+TEST_F(MermaidServiceTest, TheFirstRenderOfANewPageCallsThePageWithoutResizingItFirst) {
+    std::vector<VtTest::ProtocolRelay::Passed> passed;
+    ASSERT_NO_FATAL_FAILURE(relayFirstRender(passed));
+    bool loaded = false;
+    bool called = false;
+    for (const auto& p : passed) {
+        if (!p.fromApp) continue;
+        if (p.method == "Page.navigate") loaded = true;
+        if (!loaded) continue;
+        if (p.method == "Runtime.evaluate") {
+            called = true;
+            break;
+        }
+        EXPECT_NE(p.method, "Emulation.setDeviceMetricsOverride") << "the page was resized after its load";
+    }
+    EXPECT_TRUE(called) << "the page was never called";
 }
 
 // The diagram browser goes once it has been unused for a while, and the next diagram brings it back:

@@ -101,13 +101,21 @@ void DevToolsStandIn::serve() {
 void DevToolsStandIn::answer(const Command& command) {
     json::object result;
     std::optional<json::object> event;
+    std::optional<json::object> attached;
     {
         const std::lock_guard lock(mutex_);
         const auto n = std::to_string(++next_);
         if (command.method == "Target.createBrowserContext") {
             result["browserContextId"] = "C" + n;
         } else if (command.method == "Target.createTarget") {
+            // As the browser does once asked to attach to every tab: the new tab is attached first.
             result["targetId"] = "T" + n;
+            lastSession_ = "S" + n;
+            attached = json::object{
+                {"method", "Target.attachedToTarget"},
+                {"params", json::object{{"sessionId", lastSession_},
+                                        {"targetInfo", json::object{{"targetId", "T" + n}, {"type", "page"},
+                                                                    {"url", "about:blank"}}}}}};
         } else if (command.method == "Target.attachToTarget") {
             lastSession_ = "S" + n;
             result["sessionId"] = lastSession_;
@@ -124,6 +132,7 @@ void DevToolsStandIn::answer(const Command& command) {
             result["result"] = one ? json::object{{"type", "number"}, {"value", 1}} : json::object{{"type", "undefined"}};
         }
     }
+    if (attached) write(json::serialize(*attached));
     json::object reply{{"id", command.id}, {"result", std::move(result)}};
     if (!command.sessionId.empty()) reply["sessionId"] = command.sessionId;
     write(json::serialize(reply));

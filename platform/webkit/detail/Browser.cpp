@@ -42,7 +42,15 @@ Browser::~Browser() {
     // Pending waits belong to tasks that can no longer run; they go with their continuations.
     for (auto& [id, pending] : pending_) pending.timer.cancel();
     pending_.clear();
+    for (auto& [id, wait] : attachWaits_) wait.timer.cancel();
+    attachWaits_.clear();
     link_.reset();
+}
+
+std::string Browser::executable() {
+    if (auto chosen = Foundation::Settings::shared().string(executableSettingKey)) return *chosen;
+    if (ChromiumProcess::resolveExecutable(packagedExecutable)) return packagedExecutable;
+    return defaultExecutable;
 }
 
 bool Browser::isRunning() const {
@@ -58,8 +66,7 @@ std::optional<WKError> Browser::ensureStarted() {
     if (isRunning()) return std::nullopt;
     if (exiting_) return WKError{WKError::Code::browserUnavailable, "the program is ending"};
     link_.reset();
-    const auto executable = Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
-    auto process = ChromiumProcess::launch(executable);
+    auto process = ChromiumProcess::launch(executable());
     if (!process) {
         Foundation::log(Foundation::LogLevel::error, "web view: " + process.error());
         return WKError{WKError::Code::browserUnavailable, process.error()};
@@ -83,9 +90,29 @@ std::optional<WKError> Browser::ensureStarted() {
         std::make_unique<DevToolsPipe>(std::move(*process), std::move(onMessage), std::move(onClosed));
     link_ = std::move(link);
     ++generation_;
+    forgetAttachments();
+    // The first message, before the browser is up: it attaches the app to the tab the browser opens
+    // with and to every page tab made later, each as it appears, so that no page's commands wait for a
+    // round trip of their own to attach it. Its answer comes after the tabs there were listed.
+    autoAttachId_ = ++nextId_;
+    boost::json::object autoAttach;
+    autoAttach["autoAttach"] = true;
+    autoAttach["waitForDebuggerOnStart"] = false;
+    autoAttach["flatten"] = true;
+    autoAttach["filter"] = boost::json::array{boost::json::object{{"type", "page"}}};
+    boost::json::object message;
+    message["id"] = autoAttachId_;
+    message["method"] = "Target.setAutoAttach";
+    message["params"] = std::move(autoAttach);
+    link_->pipe->send(boost::json::serialize(message));
     Foundation::log(Foundation::LogLevel::info,
                     "web view: browser started (process " + std::to_string(link_->pipe->pid()) + ")");
     return std::nullopt;
+}
+
+std::optional<WKError> Browser::start() {
+    Concurrency::MainActor::assertIsolated();
+    return ensureStarted();
 }
 
 Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json::object params,
@@ -117,33 +144,100 @@ Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json
     co_return co_await Concurrency::withUnsafeContinuation<Result>(std::move(body));
 }
 
-Concurrency::Task<std::expected<std::optional<std::string>, WKError>> Browser::takeStartTab(
+Concurrency::Task<std::expected<std::optional<Browser::AttachedTab>, WKError>> Browser::takeStartTab(
     std::chrono::milliseconds timeout) {
     Concurrency::MainActor::assertIsolated();
     if (auto error = ensureStarted()) co_return std::unexpected(*error);
     if (startTabOffered_ == generation_) co_return std::nullopt;
     startTabOffered_ = generation_;
     const auto generation = generation_;
-    auto task = send("Target.getTargets", boost::json::object{}, "", timeout);
-    auto reply = co_await std::move(task);
-    if (!reply) co_return std::unexpected(reply.error());
+    auto task = attachment("", timeout);
+    auto tab = co_await std::move(task);
+    if (!tab) co_return std::unexpected(tab.error());
     if (generation != generation_) co_return std::nullopt;
-    const auto* targets = reply->if_contains("targetInfos");
-    if (!targets || !targets->is_array()) co_return std::nullopt;
-    for (const auto& target : targets->as_array()) {
-        const auto* info = target.if_object();
-        if (!info) continue;
-        const auto field = [info](std::string_view key) -> std::string {
-            const auto* v = info->if_contains(key);
-            return v && v->is_string() ? std::string(v->as_string()) : std::string();
-        };
-        const auto* attached = info->if_contains("attached");
-        if (field("type") == "page" && field("url") == "about:blank" && attached && attached->is_bool() &&
-            !attached->as_bool()) {
-            co_return field("targetId");
+    co_return *tab;
+}
+
+Concurrency::Task<std::expected<std::string, WKError>> Browser::attachedSession(
+    std::string targetId, std::chrono::milliseconds timeout) {
+    Concurrency::MainActor::assertIsolated();
+    auto task = attachment(std::move(targetId), timeout);
+    auto tab = co_await std::move(task);
+    if (!tab) co_return std::unexpected(tab.error());
+    if (!*tab) co_return std::unexpected(WKError{WKError::Code::protocolError, "the tab was not attached"});
+    co_return (*tab)->sessionId;
+}
+
+Concurrency::Task<Browser::Attachment> Browser::attachment(std::string targetId,
+                                                           std::chrono::milliseconds timeout) {
+    if (!isRunning()) co_return std::unexpected(WKError{WKError::Code::browserExited, "the browser is not running"});
+    const auto id = ++nextWait_;
+    auto body = [this, id, targetId = std::move(targetId), timeout](
+                    Concurrency::UnsafeContinuation<Attachment> c) mutable {
+        auto timer = Concurrency::MainActor::postAfter(timeout, [this, id] {
+            const auto it = attachWaits_.find(id);
+            if (it == attachWaits_.end()) return;
+            auto wait = std::move(it->second);
+            attachWaits_.erase(it);
+            wait.continuation.resume(
+                Attachment(std::unexpected(WKError{WKError::Code::timedOut, "the browser attached no tab in time"})));
+        });
+        attachWaits_.emplace(id, AttachWait{std::move(targetId), std::move(c), std::move(timer)});
+        settleAttachWaits(std::nullopt);  // it may be known already
+    };
+    co_return co_await Concurrency::withUnsafeContinuation<Attachment>(std::move(body));
+}
+
+void Browser::attached(const boost::json::object& params) {
+    const auto* session = params.if_contains("sessionId");
+    const auto* info = params.if_contains("targetInfo");
+    if (!session || !session->is_string() || !info || !info->is_object()) return;
+    const auto field = [&info](std::string_view key) -> std::string {
+        const auto* v = info->as_object().if_contains(key);
+        return v && v->is_string() ? std::string(v->as_string()) : std::string();
+    };
+    if (field("type") != "page") return;
+    const auto targetId = field("targetId");
+    if (targetId.empty()) return;
+    attachedTabs_[targetId] = std::string(session->as_string());
+    // Before the browser has listed its tabs, a blank page is the one it opened with.
+    if (!tabsListed_ && !startTab_ && field("url") == "about:blank")
+        startTab_ = AttachedTab{targetId, std::string(session->as_string())};
+    settleAttachWaits(std::nullopt);
+}
+
+void Browser::settleAttachWaits(const std::optional<WKError>& error) {
+    std::vector<std::pair<Concurrency::UnsafeContinuation<Attachment>, Attachment>> ready;
+    for (auto it = attachWaits_.begin(); it != attachWaits_.end();) {
+        std::optional<Attachment> outcome;
+        if (error) {
+            outcome = Attachment(std::unexpected(*error));
+        } else if (it->second.targetId.empty()) {
+            if (startTab_) {
+                outcome = Attachment(std::optional(*startTab_));
+                startTab_.reset();
+            } else if (tabsListed_) {
+                outcome = Attachment(std::optional<AttachedTab>());
+            }
+        } else if (const auto tab = attachedTabs_.find(it->second.targetId); tab != attachedTabs_.end()) {
+            outcome = Attachment(std::optional(AttachedTab{tab->first, tab->second}));
         }
+        if (!outcome) {
+            ++it;
+            continue;
+        }
+        it->second.timer.cancel();
+        ready.emplace_back(std::move(it->second.continuation), std::move(*outcome));
+        it = attachWaits_.erase(it);
     }
-    co_return std::nullopt;
+    for (auto& [continuation, outcome] : ready) continuation.resume(std::move(outcome));
+}
+
+void Browser::forgetAttachments() {
+    attachedTabs_.clear();
+    startTab_.reset();
+    tabsListed_ = false;
+    autoAttachId_ = 0;
 }
 
 void Browser::settle(std::int64_t id, Result result) {
@@ -176,6 +270,13 @@ void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value mess
     if (link != link_ || !message.is_object()) return;
     auto& object = message.as_object();
     if (const auto* id = object.if_contains("id"); id && id->is_int64()) {
+        if (id->as_int64() == autoAttachId_) {
+            if (object.if_contains("error"))
+                Foundation::log(Foundation::LogLevel::warning, "web view: the browser attaches no tab by itself");
+            tabsListed_ = true;
+            settleAttachWaits(std::nullopt);
+            return;
+        }
         if (const auto* error = object.if_contains("error"); error && error->is_object()) {
             std::string text = "command refused";
             if (const auto* m = error->as_object().if_contains("message"); m && m->is_string()) {
@@ -194,6 +295,16 @@ void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value mess
     const std::string name(method->as_string());
     boost::json::object params;
     if (auto* p = object.if_contains("params"); p && p->is_object()) params = std::move(p->as_object());
+    if (name == "Target.attachedToTarget" && !object.if_contains("sessionId")) {
+        attached(params);
+        return;
+    }
+    if (name == "Target.detachedFromTarget" && !object.if_contains("sessionId")) {
+        if (const auto* target = params.if_contains("targetId"); target && target->is_string()) {
+            attachedTabs_.erase(std::string(target->as_string()));
+            if (startTab_ && startTab_->targetId == target->as_string()) startTab_.reset();
+        }
+    }
     std::string session;
     if (const auto* s = object.if_contains("sessionId"); s && s->is_string()) {
         session = std::string(s->as_string());
@@ -217,6 +328,8 @@ void Browser::closed(const std::shared_ptr<Link>& link) {
     Foundation::log(Foundation::LogLevel::warning, "web view: the browser process ended");
     link_.reset();
     failAll(WKError{WKError::Code::browserExited, "the browser process ended"});
+    settleAttachWaits(WKError{WKError::Code::browserExited, "the browser process ended"});
+    forgetAttachments();
     auto sessions = std::move(sessions_);
     sessions_.clear();
     const boost::json::object none;
@@ -253,7 +366,7 @@ void Browser::watchIdleness() {
 void Browser::idleCheck(std::uint64_t usesWhenArmed) {
     idleWatched_ = false;
     if (!isRunning()) return;
-    if (uses_ != usesWhenArmed || !pending_.empty() || shownPages_ > 0) {
+    if (uses_ != usesWhenArmed || !pending_.empty() || !attachWaits_.empty() || shownPages_ > 0) {
         watchIdleness();
         return;
     }
@@ -274,6 +387,8 @@ void Browser::shutdown() {
     link->closed = true;
     link.reset();
     failAll(WKError{WKError::Code::browserExited, "the browser was shut down"});
+    settleAttachWaits(WKError{WKError::Code::browserExited, "the browser was shut down"});
+    forgetAttachments();
     auto sessions = std::move(sessions_);
     sessions_.clear();
     const boost::json::object none;

@@ -34,9 +34,14 @@ class Browser {
 
     static Browser& shared();
 
-    // The setting that names the executable (a path, or a name looked up on PATH).
+    // The setting that names the executable (a path, or a name looked up on PATH). Without it, the
+    // browser's own program where the system's package puts it, else the name on PATH: the launcher
+    // script a package puts on PATH runs a dozen programs before it hands over to that same program.
     static constexpr const char* executableSettingKey = "webView.browserExecutable";
+    static constexpr const char* packagedExecutable = "/usr/lib/chromium/chromium";
     static constexpr const char* defaultExecutable = "chromium";
+    // The executable the next start runs.
+    static std::string executable();
     // The setting of the idle limit in seconds (0: the browser is never ended for being unused).
     static constexpr const char* idleLimitSettingKey = "webView.browserIdleSeconds";
     static constexpr double defaultIdleSeconds = 180;
@@ -46,11 +51,24 @@ class Browser {
     Concurrency::Task<Result> send(std::string method, boost::json::object params, std::string sessionId,
                                    std::chrono::milliseconds timeout, bool startIfNeeded = true);
 
+    // Starts the browser now when it is not running, so that it starts up while the caller goes on.
+    std::optional<WKError> start();
+
+    // A page tab and the session the app speaks to it through. The browser attaches the app to every
+    // page tab as the tab is made (and to the one it opens with as it starts), so no page waits for a
+    // round trip of its own to attach.
+    struct AttachedTab {
+        std::string targetId;
+        std::string sessionId;
+    };
     // The tab a new browser opens with, for the first page that asks: taking it spares that page a new
     // tab and page process while the browser is still starting. Each browser offers it once; nothing
     // (and no error) when it was taken or has gone.
-    Concurrency::Task<std::expected<std::optional<std::string>, WKError>> takeStartTab(
+    Concurrency::Task<std::expected<std::optional<AttachedTab>, WKError>> takeStartTab(
         std::chrono::milliseconds timeout);
+    // The session of a tab just made with Target.createTarget, once the browser has attached to it.
+    Concurrency::Task<std::expected<std::string, WKError>> attachedSession(std::string targetId,
+                                                                           std::chrono::milliseconds timeout);
 
     // The events of one attached page; Target.detachedFromTarget is routed to its page too.
     void setSessionHandler(const std::string& sessionId, EventHandler handler);
@@ -93,6 +111,17 @@ class Browser {
         Concurrency::TimerToken timer;
         std::string sessionId;
     };
+    // A wait for the attachment of a tab: of the start tab when targetId is empty.
+    using Attachment = std::expected<std::optional<AttachedTab>, WKError>;
+    struct AttachWait {
+        std::string targetId;
+        Concurrency::UnsafeContinuation<Attachment> continuation;
+        Concurrency::TimerToken timer;
+    };
+    Concurrency::Task<Attachment> attachment(std::string targetId, std::chrono::milliseconds timeout);
+    void attached(const boost::json::object& params);
+    void settleAttachWaits(const std::optional<WKError>& error);
+    void forgetAttachments();
 
     std::shared_ptr<Link> link_;
     bool exiting_ = false;
@@ -101,6 +130,15 @@ class Browser {
     std::int64_t nextId_ = 0;
     std::map<std::int64_t, Pending> pending_;
     std::map<std::string, EventHandler> sessions_;
+    // The page tabs the browser attached the app to (by target), the start tab among them, and whether
+    // the browser has listed every tab it had when asked to attach (a start tab not there by then
+    // is none).
+    std::map<std::string, std::string> attachedTabs_;
+    std::optional<AttachedTab> startTab_;
+    std::int64_t autoAttachId_ = 0;
+    bool tabsListed_ = false;
+    std::int64_t nextWait_ = 0;
+    std::map<std::int64_t, AttachWait> attachWaits_;
     // Commands sent so far, the pages shown in a window, and the idle limit's timer while one runs.
     std::uint64_t uses_ = 0;
     int shownPages_ = 0;

@@ -497,11 +497,38 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
 
 // A connection the app holds when the browser starts is the app's alone: were the browser to keep a
 // copy, closing it would not end it, and its peer would wait for an answer that never comes.
+// Without a setting, the browser's own program starts where the system's package put it, with the
+// app's flags and nothing else: not the launcher script on the search path, which runs a dozen
+// programs and adds flags of its own before it hands over to that program.
+TEST_F(WKWebViewTest, WithoutASettingTheBrowsersOwnProgramStartsWithOnlyTheAppsFlags) {
+    if (!WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::packagedExecutable))
+        GTEST_SKIP() << "the browser is not installed where its package puts it";
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+    const auto line = procEntries(*pid, "cmdline");
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.front(), WebKit::detail::Browser::packagedExecutable);
+    std::string profile;
+    for (const auto& argument : line)
+        if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
+    ASSERT_FALSE(profile.empty());
+    const auto sandboxed = WebKit::detail::ChromiumProcess::confinement().sandbox;
+    const auto expected = WebKit::detail::ChromiumProcess::arguments(profile, sandboxed);
+    EXPECT_EQ(std::vector<std::string>(line.begin() + 1, line.end()), expected);
+    webView_.reset();
+    browser.shutdown();
+}
+
 TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
     const auto real =
-        WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::defaultExecutable);
+        WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
     ASSERT_TRUE(real);
     // The browser closes strays itself once it runs; what it is handed shows before it starts. The
     // wrapper lives where the browser's user (an unprivileged one when the tests run as root) reaches
