@@ -4,7 +4,8 @@
 // second diagram) over HTTPS on loopback to the whole app in a window host. While it streams, each
 // turn of the main loop is timed as the main thread's CPU time, and a click on the prompt field is
 // made on the desktop's side (from another thread, as the display server would deliver it) halfway
-// through; it is answered at the end of the first frame that shows the field focused. The answer's
+// through; it is answered at the end of the first frame that shows the field focused, counted from
+// the button's release (the field takes the focus when the button comes up). The answer's
 // last words are on screen at the end of the first frame, after the service sent the end of the
 // stream, in which a text view in the window's bounds ends with them and no text view is still
 // taking in what arrived. All are given in frame
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
     std::thread clicker([&] {
         while (!stop && sent < deltas.size() / 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (stop) return;
-        clickedAt = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         pushButton(SDL_MOUSEBUTTONDOWN, x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        // The tap is made as the button comes up: the field takes the focus then.
+        clickedAt = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         pushButton(SDL_MOUSEBUTTONUP, x, y);
     });
 
