@@ -1,3 +1,4 @@
+#include "src/Views/UIKit/Markdown/Nodes/BlockLatexNode.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace ChatScreenSnapshotTests {
@@ -40,6 +41,36 @@ TEST_F(ChatScreenSnapshot, StreamedAnswerAndOpenSidebarInBothStyles) {
         EXPECT_GT(pixelsAwayFrom(*image, UIKit::CGRect{0, 0, 2 * 300, 2 * 400}, dark ? 0.16 : 1.0), 200);
         const auto dimmed = image->pixelColor(2 * 350, 2 * 400).red;
         EXPECT_LT(dimmed, dark ? 0.06 : 0.9);
+    }
+}
+
+// The answer's display formula in the window, or null.
+const UIKit::UIView* shownFormula(const UIKit::UIView& view) {
+    if (dynamic_cast<const BlockLatexNode<ResponseMarkdownAdapter>*>(&view) && !view.isHidden()) return &view;
+    for (const auto& sub : view.subviews())
+        if (const auto* found = shownFormula(*sub)) return found;
+    return nullptr;
+}
+
+// A display formula is drawn in the text colour of the appearance it shows in, drawn first in that
+// appearance or after a switch.
+TEST_F(ChatScreenSnapshot, DisplayFormulaTakesTheColourOfTheAppearanceItShowsIn) {
+    useRecordedAnswer("a formula please", piecedAnswer({"The sum:\n\n$$\nT = \\sum_{i=1}^{n} t_i\n$$\n"}));
+    showScreen();
+    ASSERT_TRUE(sendAndWait("a formula please"));
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto image = snapshot("formula", dark);
+        const auto* formula = shownFormula(*window);
+        ASSERT_TRUE(formula) << "the answer shows no display formula";
+        const auto area = formula->convertRectTo(formula->bounds(), nullptr);
+        ASSERT_GT(area.height(), 20);
+        // The formula's ink stands out from the page: light on dark, dark on light.
+        int ink = 0;
+        for (int y = static_cast<int>(2 * area.minY()); y < static_cast<int>(2 * area.maxY()); ++y)
+            for (int x = static_cast<int>(2 * area.minX()); x < static_cast<int>(2 * area.maxX()); ++x)
+                ink += dark ? image->pixelColor(x, y).red > 0.6 : image->pixelColor(x, y).red < 0.4;
+        EXPECT_GT(ink, 100) << "the formula is drawn in the other appearance's colour";
     }
 }
 

@@ -199,6 +199,11 @@ std::uint32_t MathString::formulaARGB(const UIColor& color) {
     return argbValue(UIColor(resolved.red, resolved.green, resolved.blue, resolved.alpha));
 }
 
+std::uint32_t MathString::formulaARGB(const UIColor& color, const UITraitCollection& traits) {
+    const CGColor resolved = color.cgColor(traits);
+    return argbValue(UIColor(resolved.red, resolved.green, resolved.blue, resolved.alpha));
+}
+
 void MathString::clearCaches() {
     auto& caches = mathCaches();
     if (!caches.inlines.empty()) caches.inlines.clear();

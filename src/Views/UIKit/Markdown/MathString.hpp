@@ -50,6 +50,8 @@ struct MathString {
 
     // The colour as 0xAARRGGBB, resolved for the app's current appearance.
     static std::uint32_t formulaARGB(const UIKit::UIColor& color);
+    // The colour as 0xAARRGGBB in the appearance of those traits.
+    static std::uint32_t formulaARGB(const UIKit::UIColor& color, const UIKit::UITraitCollection& traits);
 
     static void clearCaches();
     // Entries of the three caches (tests).

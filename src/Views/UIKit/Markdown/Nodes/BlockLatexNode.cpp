@@ -35,7 +35,9 @@ BlockLatexNode<Adapter>::BlockLatexNode(std::shared_ptr<AgentMessageContext> con
 template <MarkdownAdapter Adapter>
 UIView& BlockLatexNode<Adapter>::loadLatex(const std::string& latex) {
     const MarkdownConfig& config = Adapter::config();
-    const std::uint32_t argb = MathString::formulaARGB(config.latexColor);
+    // In a window, the appearance is the window's; otherwise the app's.
+    const std::uint32_t argb = window() ? MathString::formulaARGB(config.latexColor, traitCollection())
+                                        : MathString::formulaARGB(config.latexColor);
     const CGFloat width = bounds().size.width;
     auto& latexView = latexScrollView_->latexView();
 
@@ -74,6 +76,7 @@ UIView& BlockLatexNode<Adapter>::loadLatex(const std::string& latex) {
         ViewFlexLayout::markDirty(*latexScrollView_);
         if (latexView.riDever()) made->setWidthLimit(latexView.riDever()->widthLimit());
         latexView.setRiDever(std::move(made));
+        latexView.setColour(config.latexColor);
         fallbackRawView_->setAttributedText(NSAttributedString());
         setFlexShown(*fallbackRawView_, false);
         return *this;

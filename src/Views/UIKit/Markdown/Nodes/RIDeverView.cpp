@@ -2,6 +2,7 @@
 
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
 
 using namespace UIKit;
 
@@ -11,6 +12,11 @@ void RIDeverView::setRiDever(std::shared_ptr<RIDeverRender> render) {
     riDever_ = std::move(render);
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
+}
+
+void RIDeverView::setColour(std::optional<UIColor> colour) {
+    colour_ = std::move(colour);
+    setNeedsDisplay();
 }
 
 CGSize RIDeverView::sizeThatFits(CGSize size) const {
@@ -29,6 +35,12 @@ CGSize RIDeverView::intrinsicContentSize() const {
 
 void RIDeverView::draw(CGContext& context, const CGRect&) const {
     if (!riDever_) return;
+    // The render was typeset in the appearance of its load; a window in another one, or a switch
+    // since, shows it in the colour it has here.
+    if (colour_) {
+        const std::uint32_t argb = MathString::formulaARGB(*colour_, UITraitCollection::current());
+        if (riDever_->argb() != argb) riDever_->setArgb(argb);
+    }
     context.saveGState();
     context.translateBy(0, padding.top);
     riDever_->draw(context);

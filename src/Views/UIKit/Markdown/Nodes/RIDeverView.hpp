@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/uikit/UIView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/RIDeverRender.hpp"
@@ -14,6 +15,8 @@ class RIDeverView : public UIKit::UIView {
     // Shared with the node view that typeset it.
     const std::shared_ptr<RIDeverRender>& riDever() const { return riDever_; }
     void setRiDever(std::shared_ptr<RIDeverRender> render);
+    // The formula's colour, resolved in the appearance the view is drawn in.
+    void setColour(std::optional<UIKit::UIColor> colour);
     const UIKit::UIEdgeInsets padding{12, 0, 12, 0};
 
     // Also takes the proposed width as the render's width limit.
@@ -23,4 +26,5 @@ class RIDeverView : public UIKit::UIView {
 
   private:
     std::shared_ptr<RIDeverRender> riDever_;
+    std::optional<UIKit::UIColor> colour_;
 };
