@@ -24,6 +24,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -480,6 +481,64 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     EXPECT_EQ(table->frame().size.height, wholeTable->frame().size.height);
     EXPECT_EQ(shown.list->contentSize().height, atOnce.list->contentSize().height);
     EXPECT_GT(table->frame().size.height, 300 * 20);
+    UIKit::CADisplayLink::reset();
+}
+
+// A table of 300 rows and 12 columns and a code block of 1,500 lines arriving in one append: the table's
+// rows and the code's lines are made over the display's frames from one allowance a frame, a cell
+// measured costing it as much as 32 bytes of prose: no frame makes a full share of each, and in the end
+// the table holds every row and the block every line.
+TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) {
+    UIKit::CADisplayLink::reset();
+    std::string code;
+    for (int i = 0; i < 1500; ++i) code += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    const std::string text = wideTable(300) + "\n```cpp\n" + code + "```\n\nThe end";
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table and code", "s-both"));
+    auto shown = showInWindow(replay);
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":""}]}}})"));
+    shown.list->layoutIfNeeded();
+
+    struct Work {
+        int measured;
+        std::size_t codeBytes;
+    };
+    std::vector<Work> frames;
+    Table* table = nullptr;
+    CodeBlock* block = nullptr;
+    const auto turn = [&](const auto& body) {
+        const int measuredBefore = table ? table->inner().measureCount() : 0;
+        const std::size_t codeBefore = block ? block->textView().attributedText().string().size() : 0;
+        body();
+        shown.list->layoutIfNeeded();
+        table = tableIn(*shown.list);
+        std::vector<CodeBlock*> blocks;
+        codeBlocksIn(*shown.list, blocks);
+        block = blocks.empty() ? nullptr : blocks.front();
+        frames.push_back({(table ? table->inner().measureCount() : 0) - measuredBefore,
+                          (block ? block->textView().attributedText().string().size() : 0) - codeBefore});
+    };
+    turn([&] {
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(text) + "}"));
+    });
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(block, nullptr);
+    for (int frame = 0; frame < 400 && (UIKit::CADisplayLink::runningCount() > 0); ++frame)
+        turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+    EXPECT_EQ(table->inner().rowCount(), 301u);
+    EXPECT_FALSE(block->textView().isTakingIn());
+    EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
+
+    // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
+    constexpr std::size_t cellCost = 32;
+    const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::size_t work = static_cast<std::size_t>(frames[i].measured) * cellCost +
+                                 frames[i].codeBytes * TextIntake::codeCost;
+        EXPECT_LE(work, allowance) << "frame " << i << ": " << frames[i].measured << " cells measured and "
+                                   << frames[i].codeBytes << " bytes of code taken in";
+    }
     UIKit::CADisplayLink::reset();
 }
 
