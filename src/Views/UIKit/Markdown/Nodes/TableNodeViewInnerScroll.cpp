@@ -189,11 +189,12 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     const auto costOf = [&](std::size_t row) {
         return std::max<std::size_t>(cellsOf(*source_.rows[row]), 1) * (viewed(row) ? 2 : 1);
     };
-    // The passes of a streamed table that is behind share the frame with the other texts being taken
-    // in: each makes what the frame still has room for, and a row at least, so that the table goes on
-    // showing more. The first pass makes its share whatever the frame has left, and counts it.
+    // The passes of a streamed table that is behind, or too large for a view a row, share the frame
+    // with the other texts being taken in: each makes what the frame still has room for, and a row at
+    // least, so that the table goes on showing more. The first pass of a smaller one makes its share
+    // whatever the frame has left, and counts it.
     const bool streamed = cells != SIZE_MAX;
-    const bool shares = streamed && catchUp_ && !passed;
+    const bool shares = streamed && (catchUp_ || !allRowsViewed) && !passed;
     if (shares) {
         std::size_t wanted = 0;
         for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && wanted < cells; ++i) wanted += costOf(i);
