@@ -183,6 +183,16 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     const bool continues = kept_.has_value();
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
 
+    // Code being written that is more than a frame takes in waits, showing what it shows, for its
+    // grammar to be built apart: the frame that takes in the first lines of a language does not build
+    // the grammar too. Less comes whole, grammar and all, as short text does.
+    const bool colours = highlighter && language_ && *language_ != "text";
+    const bool large = tail.size() * TextIntake::codeCost > TextIntake::bytesPerFrame;
+    if ((written_ || isTakingIn()) && colours && (large || isTakingIn()) && highlighter->needsGrammar(*language_)) {
+        highlighter->prepareGrammar(*language_);
+        return startTakingIn();
+    }
+
     // Code being written is taken in a frame's share at a time, in whole lines; its last line
     // comes once every line before it is in.
     bool behind = false;
@@ -209,7 +219,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
-    if (highlighter && language_ && *language_ != "text") {
+    if (colours) {
         const auto* before = kept_ ? kept_->atLastLine.get() : nullptr;
         if (auto coloured = highlighter->highlight(tail, *language_, before)) {
             text = std::move(coloured->text);
