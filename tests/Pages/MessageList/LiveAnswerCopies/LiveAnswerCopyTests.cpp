@@ -341,7 +341,8 @@ TEST_F(LiveAnswerCopies, ACodeBlocksGrammarIsBuiltApartFromTheAppendThatStartsIt
     for (int i = 0; i < 200; ++i)
         code += "fn line" + std::to_string(i) + "() -> i32 { " + std::to_string(i) + " * 2 } // twice\n";
     const std::size_t built = Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring();
-    replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json("```rust\n" + code) + "}"));
+    replay.feed(
+        event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json("```rust\n" + code) + "}"));
     list->layoutIfNeeded();
     EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built)
         << "the append's turn built the grammar";
@@ -532,7 +533,8 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
 TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) {
     UIKit::CADisplayLink::reset();
     std::string code;
-    for (int i = 0; i < 1500; ++i) code += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    for (int i = 0; i < 1500; ++i)
+        code += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
     const std::string text = wideTable(300) + "\n```cpp\n" + code + "```\n\nThe end";
     SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table and code", "s-both"));
     auto shown = showInWindow(replay);

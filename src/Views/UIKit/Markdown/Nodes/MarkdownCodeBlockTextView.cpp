@@ -188,7 +188,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     // the grammar too. Less comes whole, grammar and all, as short text does.
     const bool colours = highlighter && language_ && *language_ != "text";
     const bool large = tail.size() * TextIntake::codeCost > TextIntake::bytesPerFrame;
-    if ((written_ || isTakingIn()) && colours && (large || isTakingIn()) && highlighter->needsGrammar(*language_)) {
+    if (((written_ && large) || isTakingIn()) && colours && highlighter->needsGrammar(*language_)) {
         highlighter->prepareGrammar(*language_);
         return startTakingIn();
     }

@@ -197,7 +197,8 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     const bool shares = streamed && (catchUp_ || !allRowsViewed) && !passed;
     if (shares) {
         std::size_t wanted = 0;
-        for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && wanted < cells; ++i) wanted += costOf(i);
+        for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && wanted < cells; ++i)
+            wanted += costOf(i);
         cells = std::max<std::size_t>(TextIntake::take(std::min(wanted, cells), cellCost), 1);
     }
     std::size_t made = 0;
