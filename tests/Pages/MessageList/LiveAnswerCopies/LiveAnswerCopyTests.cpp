@@ -328,42 +328,59 @@ TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
 // A code block in a language no block has shown yet, arriving with more lines than a frame takes in in
 // one append: the append's turn does not build the language's grammar; the block waits for it, built
 // apart, and the frames after take the code in and show what colouring it whole at once shows,
-// building none.
+// building none. A frame whose share other text has taken (a table above the block) waits the same.
 TEST_F(LiveAnswerCopies, ACodeBlocksGrammarIsBuiltApartFromTheAppendThatStartsIt) {
-    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
-    auto [model, list] = showList(replay);
-    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
-                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
-                      R"("content":"The code:\n\n"}]}}})"));
-    list->layoutIfNeeded();
-
-    std::string code;
-    for (int i = 0; i < 200; ++i)
-        code += "fn line" + std::to_string(i) + "() -> i32 { " + std::to_string(i) + " * 2 } // twice\n";
-    const std::size_t built = Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring();
-    replay.feed(
-        event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json("```rust\n" + code) + "}"));
-    list->layoutIfNeeded();
-    EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built)
-        << "the append's turn built the grammar";
-
-    std::vector<CodeBlock*> blocks;
-    codeBlocksIn(*list, blocks);
-    ASSERT_EQ(blocks.size(), 1u);
-    auto& shown = blocks.front()->textView();
-    // The frames go on while the grammar's builder runs.
-    for (long frame = 0; shown.isTakingIn() && frame < 10'000'000; ++frame) {
-        UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+    struct Case {
+        const char* name;
+        std::string before;  // the text above the block, in the same append
+        int lines;
+        const char* language;  // each case's own: a grammar is built once a process
+    };
+    const Case cases[] = {
+        {"more code than a frame takes in", "", 200, "rust"},
+        {"code under a table", wideTable(100) + "\n", 40, "go"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+        auto [model, list] = showList(replay);
+        replay.feed(
+            event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                  R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                  R"("content":"The code:\n\n"}]}}})"));
         list->layoutIfNeeded();
-        std::this_thread::yield();
+
+        std::string code;
+        for (int i = 0; i < c.lines; ++i)
+            code += "func line" + std::to_string(i) + "() int { return " + std::to_string(i) +
+                    " * 2 } // twice\n";
+        const std::size_t built = Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring();
+        const std::string piece = c.before + "```" + c.language + "\n" + code;
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+        EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built)
+            << "the append's turn built the grammar";
+
+        std::vector<CodeBlock*> blocks;
+        codeBlocksIn(*list, blocks);
+        ASSERT_EQ(blocks.size(), 1u);
+        auto& shown = blocks.front()->textView();
+        // The frames go on while the grammar's builder runs.
+        for (long frame = 0; UIKit::CADisplayLink::runningCount() > 0 && frame < 10'000'000; ++frame) {
+            UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+            list->layoutIfNeeded();
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(shown.isTakingIn());
+        EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built);
+        const auto whole = MarkdownCodeBlockTextView<ResponseMarkdownAdapter>::make(false);
+        whole->update(shown.code(), c.language);
+        EXPECT_EQ(shown.code() + "\n", code);
+        EXPECT_TRUE(shown.attributedText() == whole->attributedText());
+        EXPECT_GT(shown.attributedText().runs().size(), static_cast<std::size_t>(c.lines))
+            << "the code is not coloured";
+        UIKit::CADisplayLink::reset();
     }
-    ASSERT_FALSE(shown.isTakingIn());
-    EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built);
-    const auto whole = MarkdownCodeBlockTextView<ResponseMarkdownAdapter>::make(false);
-    whole->update(shown.code(), "rust");
-    EXPECT_EQ(shown.code() + "\n", code);
-    EXPECT_TRUE(shown.attributedText() == whole->attributedText());
-    EXPECT_GT(shown.attributedText().runs().size(), 200u) << "the code is not coloured";
 }
 
 // Lines added to a code block of 400 lines, one an append: each append lays the block's text out once.

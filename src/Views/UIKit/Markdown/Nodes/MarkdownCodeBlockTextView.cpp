@@ -183,21 +183,19 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     const bool continues = kept_.has_value();
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
 
-    // Code being written that is more than a frame takes in waits, showing what it shows, for its
-    // grammar to be built apart: the frame that takes in the first lines of a language does not build
-    // the grammar too. Less comes whole, grammar and all, as short text does.
-    const bool colours = highlighter && language_ && *language_ != "text";
-    const bool large = tail.size() * TextIntake::codeCost > TextIntake::bytesPerFrame;
-    if (((written_ && large) || isTakingIn()) && colours && highlighter->needsGrammar(*language_)) {
-        highlighter->prepareGrammar(*language_);
-        return startTakingIn();
-    }
-
     // Code being written is taken in a frame's share at a time, in whole lines; its last line
     // comes once every line before it is in.
+    const bool colours = highlighter && language_ && *language_ != "text";
     bool behind = false;
     if (written_ || isTakingIn()) {
         const std::size_t room = TextIntake::take(tail.size(), TextIntake::codeCost);
+        // Code the frame has no room for waits, showing what it shows, for a grammar not built yet,
+        // which is built apart: a frame that is full already does not build one too. What comes
+        // whole comes with its grammar, as short text does.
+        if (room < tail.size() && colours && highlighter->needsGrammar(*language_)) {
+            highlighter->prepareGrammar(*language_);
+            return startTakingIn();
+        }
         if (room < tail.size()) {
             behind = true;
             const std::size_t lineEnd = room == 0 ? std::string_view::npos : tail.rfind('\n', room - 1);
