@@ -330,6 +330,14 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
         return std::nullopt;
     }
 
+    // Colouring may copy a state of the grammar, which counts states in a global the builders count in
+    // too: while one builds, colouring waits for it.
+    std::unique_lock<std::mutex> building(buildLock(), std::defer_lock);
+    if (auto& prepared = preparedGrammars(); [&] {
+            const std::lock_guard locked(prepared.lock);
+            return !prepared.pending.empty();
+        }())
+        building.lock();
     impl_->sink.pieces.clear();
     srchilite::SourceHighlighter highlighter(grammar);
     highlighter.setFormatterManager(&impl_->formatters);
