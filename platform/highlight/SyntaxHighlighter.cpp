@@ -13,7 +13,10 @@
 #include <cctype>
 #include <exception>
 #include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -140,6 +143,44 @@ void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std
     }
 }
 
+// The grammar reader keeps its state in globals: one grammar is built at a time, whichever thread
+// builds it.
+std::mutex& buildLock() {
+    static auto* lock = new std::mutex;  // never destroyed: a build may end as the program does
+    return *lock;
+}
+
+srchilite::HighlightStatePtr buildGrammar(srchilite::LangDefManager& definitions, const std::string& folder,
+                                          const std::string& file) {
+    const std::lock_guard building(buildLock());
+    try {
+        return definitions.getHighlightState(folder, file);
+    } catch (const std::exception& e) {
+        Foundation::log(Foundation::LogLevel::warning, "grammar " + file + " does not load: " + e.what());
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// Grammars built apart, by grammar file, until a highlighter takes them.
+struct PreparedGrammars {
+    std::mutex lock;
+    std::set<std::string> pending;
+    std::map<std::string, srchilite::HighlightStatePtr> built;  // null: it does not load
+    std::vector<std::thread> builders;
+    // The builders end before the grammar reader's globals go.
+    ~PreparedGrammars() {
+        for (auto& builder : builders) builder.join();
+    }
+};
+
+PreparedGrammars& preparedGrammars() {
+    static PreparedGrammars prepared;
+    return prepared;
+}
+
+std::size_t builtWhileColouring = 0;
+
 }  // namespace
 
 struct SyntaxHighlighter::Impl {
@@ -151,6 +192,8 @@ struct SyntaxHighlighter::Impl {
     std::unique_ptr<srchilite::LangMap> languageMap;
     // Grammars that failed to load are not tried again.
     std::map<std::string, bool> broken;
+    // The grammars built, here or apart, by file.
+    std::map<std::string, srchilite::HighlightStatePtr> taken;
     RunSink sink;
     srchilite::FormatterManager formatters{srchilite::FormatterPtr(new ElementFormatter(sink, "normal"))};
 
@@ -221,6 +264,43 @@ std::size_t SyntaxHighlighter::linesColoured() {
     return coloured;
 }
 
+std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
+    return builtWhileColouring;
+}
+
+bool SyntaxHighlighter::needsGrammar(std::string_view language) {
+    const auto file = definitionFor(language);
+    if (!file || impl_->broken.contains(*file) || impl_->taken.contains(*file)) return false;
+    auto& prepared = preparedGrammars();
+    const std::lock_guard locked(prepared.lock);
+    const auto found = prepared.built.find(*file);
+    if (found == prepared.built.end()) return true;
+    if (found->second)
+        impl_->taken[*file] = found->second;
+    else
+        impl_->broken[*file] = true;
+    return false;
+}
+
+void SyntaxHighlighter::prepareGrammar(std::string_view language) {
+    if (!needsGrammar(language)) return;
+    const std::string file = *definitionFor(language);
+    const bool own = std::ranges::any_of(kLanguageAliases,
+                                         [&](const LanguageAlias& a) { return a.own && a.file == file; });
+    const std::string folder = own ? impl_->ownDefinitions : impl_->systemDefinitions;
+    auto& prepared = preparedGrammars();
+    const std::lock_guard locked(prepared.lock);
+    if (!prepared.pending.insert(file).second) return;
+    prepared.builders.emplace_back([folder, file, &prepared] {
+        srchilite::RegexRuleFactory rules;
+        srchilite::LangDefManager definitions(&rules);
+        auto grammar = buildGrammar(definitions, folder, file);
+        const std::lock_guard done(prepared.lock);
+        prepared.pending.erase(file);
+        prepared.built[file] = std::move(grammar);
+    });
+}
+
 std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::string_view code,
                                                                       std::string_view language) {
     auto result = highlight(code, language, nullptr);
@@ -238,17 +318,26 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
     const std::string& folder = own ? impl_->ownDefinitions : impl_->systemDefinitions;
 
     srchilite::HighlightStatePtr grammar;
-    try {
-        grammar = impl_->definitions.getHighlightState(folder, *file);
-    } catch (const std::exception& e) {
-        Foundation::log(Foundation::LogLevel::warning, "grammar " + *file + " does not load: " + e.what());
-    } catch (...) {
+    if (needsGrammar(language)) {
+        ++builtWhileColouring;
+        grammar = buildGrammar(impl_->definitions, folder, *file);
+        if (grammar) impl_->taken[*file] = grammar;
+    } else if (const auto found = impl_->taken.find(*file); found != impl_->taken.end()) {
+        grammar = found->second;
     }
     if (!grammar) {
         impl_->broken[*file] = true;
         return std::nullopt;
     }
 
+    // Colouring may copy a state of the grammar, which counts states in a global the builders count in
+    // too: while one builds, colouring waits for it.
+    std::unique_lock<std::mutex> building(buildLock(), std::defer_lock);
+    if (auto& prepared = preparedGrammars(); [&] {
+            const std::lock_guard locked(prepared.lock);
+            return !prepared.pending.empty();
+        }())
+        building.lock();
     impl_->sink.pieces.clear();
     srchilite::SourceHighlighter highlighter(grammar);
     highlighter.setFormatterManager(&impl_->formatters);

@@ -18,7 +18,8 @@ enum class HighlighterError {
 };
 
 // Colours source code by the grammar of its language, in one of the named themes. The result carries
-// only foreground colours; the caller sets fonts and paragraph styles. Main thread only.
+// only foreground colours; the caller sets fonts and paragraph styles. Main thread only; grammars it
+// is asked to prepare are built apart.
 class SyntaxHighlighter {
   public:
     // Grammars come from the system's definitions and, for the languages it lacks, from
@@ -54,8 +55,17 @@ class SyntaxHighlighter {
     std::optional<Coloured> highlight(std::string_view code, std::string_view language,
                                       const LineState* before);
 
+    // Whether colouring code of the language would first build its grammar, which takes a few
+    // milliseconds; false for a language without one.
+    bool needsGrammar(std::string_view language);
+    // Starts building the grammar of the language on a thread of its own; once it is built,
+    // needsGrammar answers false and colouring takes it.
+    void prepareGrammar(std::string_view language);
+
     // Lines handed to the grammar since the process started (tests count work with it).
     static std::size_t linesColoured();
+    // Grammars built by colouring, on the caller's thread, since the process started (tests).
+    static std::size_t grammarsBuiltWhileColouring();
 
   private:
     struct Impl;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -24,6 +25,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -323,6 +325,64 @@ TEST_F(LiveAnswerCopies, ACodeBlockWrittenInPiecesIsColouredLineByLineOnce) {
     EXPECT_TRUE(blocks.front()->textView().attributedText() == whole->attributedText());
 }
 
+// A code block in a language no block has shown yet, arriving with more lines than a frame takes in in
+// one append: the append's turn does not build the language's grammar; the block waits for it, built
+// apart, and the frames after take the code in and show what colouring it whole at once shows,
+// building none. A frame whose share other text has taken (a table above the block) waits the same.
+TEST_F(LiveAnswerCopies, ACodeBlocksGrammarIsBuiltApartFromTheAppendThatStartsIt) {
+    struct Case {
+        const char* name;
+        std::string before;  // the text above the block, in the same append
+        int lines;
+        const char* language;  // each case's own: a grammar is built once a process
+    };
+    const Case cases[] = {
+        {"more code than a frame takes in", "", 200, "rust"},
+        {"code under a table", wideTable(100) + "\n", 40, "go"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+        auto [model, list] = showList(replay);
+        replay.feed(
+            event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                  R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                  R"("content":"The code:\n\n"}]}}})"));
+        list->layoutIfNeeded();
+
+        std::string code;
+        for (int i = 0; i < c.lines; ++i)
+            code += "func line" + std::to_string(i) + "() int { return " + std::to_string(i) +
+                    " * 2 } // twice\n";
+        const std::size_t built = Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring();
+        const std::string piece = c.before + "```" + c.language + "\n" + code;
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(piece) + "}"));
+        list->layoutIfNeeded();
+        EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built)
+            << "the append's turn built the grammar";
+
+        std::vector<CodeBlock*> blocks;
+        codeBlocksIn(*list, blocks);
+        ASSERT_EQ(blocks.size(), 1u);
+        auto& shown = blocks.front()->textView();
+        // The frames go on while the grammar's builder runs.
+        for (long frame = 0; UIKit::CADisplayLink::runningCount() > 0 && frame < 10'000'000; ++frame) {
+            UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
+            list->layoutIfNeeded();
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(shown.isTakingIn());
+        EXPECT_EQ(Highlight::SyntaxHighlighter::grammarsBuiltWhileColouring(), built);
+        const auto whole = MarkdownCodeBlockTextView<ResponseMarkdownAdapter>::make(false);
+        whole->update(shown.code(), c.language);
+        EXPECT_EQ(shown.code() + "\n", code);
+        EXPECT_TRUE(shown.attributedText() == whole->attributedText());
+        EXPECT_GT(shown.attributedText().runs().size(), static_cast<std::size_t>(c.lines))
+            << "the code is not coloured";
+        UIKit::CADisplayLink::reset();
+    }
+}
+
 // Lines added to a code block of 400 lines, one an append: each append lays the block's text out once.
 // Measuring the list's row and the text view's own layout are at the same width, so they are one
 // layout, not two of the whole block; nothing else in the answer changes.
@@ -480,6 +540,65 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     EXPECT_EQ(table->frame().size.height, wholeTable->frame().size.height);
     EXPECT_EQ(shown.list->contentSize().height, atOnce.list->contentSize().height);
     EXPECT_GT(table->frame().size.height, 300 * 20);
+    UIKit::CADisplayLink::reset();
+}
+
+// A table of 300 rows and 12 columns and a code block of 1,500 lines arriving in one append: the table's
+// rows and the code's lines are made over the display's frames from one allowance a frame, a cell
+// measured costing it as much as 32 bytes of prose: no frame makes a full share of each, and in the end
+// the table holds every row and the block every line.
+TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) {
+    UIKit::CADisplayLink::reset();
+    std::string code;
+    for (int i = 0; i < 1500; ++i)
+        code += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    const std::string text = wideTable(300) + "\n```cpp\n" + code + "```\n\nThe end";
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write a table and code", "s-both"));
+    auto shown = showInWindow(replay);
+    replay.feed(event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                      R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                      R"("content":""}]}}})"));
+    shown.list->layoutIfNeeded();
+
+    struct Work {
+        int measured;
+        std::size_t codeBytes;
+    };
+    std::vector<Work> frames;
+    Table* table = nullptr;
+    CodeBlock* block = nullptr;
+    const auto turn = [&](const auto& body) {
+        const int measuredBefore = table ? table->inner().measureCount() : 0;
+        const std::size_t codeBefore = block ? block->textView().attributedText().string().size() : 0;
+        body();
+        shown.list->layoutIfNeeded();
+        table = tableIn(*shown.list);
+        std::vector<CodeBlock*> blocks;
+        codeBlocksIn(*shown.list, blocks);
+        block = blocks.empty() ? nullptr : blocks.front();
+        frames.push_back({(table ? table->inner().measureCount() : 0) - measuredBefore,
+                          (block ? block->textView().attributedText().string().size() : 0) - codeBefore});
+    };
+    turn([&] {
+        replay.feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(text) + "}"));
+    });
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(block, nullptr);
+    for (int frame = 0; frame < 400 && (UIKit::CADisplayLink::runningCount() > 0); ++frame)
+        turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+    EXPECT_EQ(table->inner().rowCount(), 301u);
+    EXPECT_FALSE(block->textView().isTakingIn());
+    EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
+
+    // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
+    constexpr std::size_t cellCost = 32;
+    const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::size_t work = static_cast<std::size_t>(frames[i].measured) * cellCost +
+                                 frames[i].codeBytes * TextIntake::codeCost;
+        EXPECT_LE(work, allowance) << "frame " << i << ": " << frames[i].measured << " cells measured and "
+                                   << frames[i].codeBytes << " bytes of code taken in";
+    }
     UIKit::CADisplayLink::reset();
 }
 

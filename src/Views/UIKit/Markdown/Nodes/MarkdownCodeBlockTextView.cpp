@@ -185,9 +185,17 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     // Code being written is taken in a frame's share at a time, in whole lines; its last line
     // comes once every line before it is in.
+    const bool colours = highlighter && language_ && *language_ != "text";
     bool behind = false;
     if (written_ || isTakingIn()) {
         const std::size_t room = TextIntake::take(tail.size(), TextIntake::codeCost);
+        // Code the frame has no room for waits, showing what it shows, for a grammar not built yet,
+        // which is built apart: a frame that is full already does not build one too. What comes
+        // whole comes with its grammar, as short text does.
+        if (room < tail.size() && colours && highlighter->needsGrammar(*language_)) {
+            highlighter->prepareGrammar(*language_);
+            return startTakingIn();
+        }
         if (room < tail.size()) {
             behind = true;
             const std::size_t lineEnd = room == 0 ? std::string_view::npos : tail.rfind('\n', room - 1);
@@ -209,7 +217,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
-    if (highlighter && language_ && *language_ != "text") {
+    if (colours) {
         const auto* before = kept_ ? kept_->atLastLine.get() : nullptr;
         if (auto coloured = highlighter->highlight(tail, *language_, before)) {
             text = std::move(coloured->text);

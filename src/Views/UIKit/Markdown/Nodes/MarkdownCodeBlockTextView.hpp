@@ -26,7 +26,8 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     const std::optional<std::string>& language() const { return language_; }
 
     // `written`: the code of an answer being written, which grows at its end: what arrives is taken
-    // in a frame's share at a time, whole lines, the view growing as it catches up.
+    // in a frame's share at a time, whole lines, the view growing as it catches up, once the grammar
+    // of its language is built (apart, the first time).
     void update(std::string code, std::optional<std::string> language, bool written = false);
     void highlight();
     // Whether part of the code is still to be taken in.

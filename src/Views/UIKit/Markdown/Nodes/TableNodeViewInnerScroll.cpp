@@ -29,6 +29,9 @@ constexpr std::size_t allRowsUpToCells = 600;
 // Cells a frame makes the texts of and measures, in whole rows, at least one: a streamed table that
 // arrives at once is made over frames, the rows made so far shown.
 constexpr std::size_t cellsMadePerPass = 256;
+// What measuring a cell costs the frame's text allowance, which the code and prose being taken in
+// draw on too: about as much as shaping this many bytes of prose.
+constexpr std::size_t cellCost = 32;
 // Rows a large table shows before it knows where it is seen.
 constexpr std::size_t firstRowsShown = 24;
 // Row views kept for reuse once they leave the part that is shown.
@@ -183,6 +186,21 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     const std::size_t columnsToCome = source_.rows.empty() ? 0 : cellsOf(*source_.rows.front());
     const bool allRowsViewed = std::max(texts_.cellCount(), source_.rows.size() * columnsToCome) <= allRowsUpToCells;
     const auto viewed = [&](std::size_t row) { return allRowsViewed || (rows_.empty() && row < firstRowsShown); };
+    const auto costOf = [&](std::size_t row) {
+        return std::max<std::size_t>(cellsOf(*source_.rows[row]), 1) * (viewed(row) ? 2 : 1);
+    };
+    // The passes of a streamed table that is behind, or too large for a view a row, share the frame
+    // with the other texts being taken in: each makes what the frame still has room for, and a row at
+    // least, so that the table goes on showing more. The first pass of a smaller one makes its share
+    // whatever the frame has left, and counts it.
+    const bool streamed = cells != SIZE_MAX;
+    const bool shares = streamed && (catchUp_ || !allRowsViewed) && !passed;
+    if (shares) {
+        std::size_t wanted = 0;
+        for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && wanted < cells; ++i)
+            wanted += costOf(i);
+        cells = std::max<std::size_t>(TextIntake::take(std::min(wanted, cells), cellCost), 1);
+    }
     std::size_t made = 0;
     for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && !passed && made < cells; ++i) {
         texts_.addRow();
@@ -196,9 +214,12 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
             texts_.addCell(text);
             ++column;
         }
-        made += std::max<std::size_t>(column, 1) * (viewed(i) ? 2 : 1);
+        made += costOf(i);
     }
-    if (made > 0) passedAt_ = CADisplayLink::lastFrameTime();
+    if (made > 0) {
+        passedAt_ = CADisplayLink::lastFrameTime();
+        if (streamed && !shares) TextIntake::take(made, cellCost);
+    }
     std::vector<CGFloat> widths = columnWidths();
 
     // Measured rows stay measured while their texts and the columns stay as they were.

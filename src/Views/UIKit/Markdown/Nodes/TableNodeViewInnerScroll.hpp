@@ -41,8 +41,10 @@ struct AttributedTextHash {
 // and come back by position.
 //
 // A streamed table is loaded again as it grows: rows that are the same nodes as before keep their
-// texts and measures. While it streams, a load or a frame makes a few hundred new cells at most; the
-// rest are made on the next frames, the rows made so far shown, and the message's row is measured
+// texts and measures. While it streams, the first load of a table with a view a row makes a few
+// hundred new cells at most; the rest, and every pass of a larger table, are made on the next frames,
+// each pass what the frame's share of text (`TextIntake`, which the code and prose being taken in draw
+// on too) has room for, a row at least, the rows made so far shown, and the message's row is measured
 // again each time.
 template <MarkdownAdapter Adapter>
 class TableNodeViewInnerScroll : public UIKit::UIScrollView,
