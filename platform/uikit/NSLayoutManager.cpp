@@ -77,7 +77,8 @@ void NSLayoutManager::ensureLayout() {
     static const NSAttributedString empty;
     ++made;
     layout_ = std::make_unique<detail::TextLayout>(
-        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_), unchanged_);
+        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_),
+        unchanged_);
     unchanged_ = 0;
 }
 

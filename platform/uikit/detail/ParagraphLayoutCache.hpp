@@ -49,8 +49,9 @@ class ParagraphLayoutCache {
     // attributes before its restart are those `attributesOf` gives for that length, or null. The parts'
     // layouts stay the keeper's: take a reference to keep one.
     template <class AttributesOf>
-    static const Grown* findGrownIn(const std::vector<const Grown*>& grownParagraphs, const std::string& settings,
-                                    std::string_view text, AttributesOf attributesOf) {
+    static const Grown* findGrownIn(const std::vector<const Grown*>& grownParagraphs,
+                                    const std::string& settings, std::string_view text,
+                                    AttributesOf attributesOf) {
         const Grown* best = nullptr;
         for (const Grown* grown : grownParagraphs) {
             if (grown->settings != settings || grown->text.size() > text.size() ||
@@ -65,7 +66,8 @@ class ParagraphLayoutCache {
         return best;
     }
     template <class AttributesOf>
-    static const Grown* findGrown(const std::string& settings, std::string_view text, AttributesOf attributesOf) {
+    static const Grown* findGrown(const std::string& settings, std::string_view text,
+                                  AttributesOf attributesOf) {
         return findGrownIn(grownParagraphs(), settings, text, attributesOf);
     }
     // Keeps the paragraph with references of its own to its layouts, in place of the one it grew

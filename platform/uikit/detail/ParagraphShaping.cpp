@@ -19,25 +19,34 @@ void insert(PangoAttrList* list, PangoAttribute* a, std::size_t start, std::size
 PangoAttribute* makeAttribute(const PangoAttrRange& attr) {
     const auto& v = attr.values;
     switch (attr.kind) {
-        case PangoAttrRange::Kind::font: return pango_attr_font_desc_new(attr.font.get());
+        case PangoAttrRange::Kind::font:
+            return pango_attr_font_desc_new(attr.font.get());
         case PangoAttrRange::Kind::foreground:
             return pango_attr_foreground_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
                                              static_cast<guint16>(v[2]));
-        case PangoAttrRange::Kind::foregroundAlpha: return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrRange::Kind::foregroundAlpha:
+            return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
         case PangoAttrRange::Kind::background:
             return pango_attr_background_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
                                              static_cast<guint16>(v[2]));
-        case PangoAttrRange::Kind::backgroundAlpha: return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
-        case PangoAttrRange::Kind::rise: return pango_attr_rise_new(v[0]);
-        case PangoAttrRange::Kind::letterSpacing: return pango_attr_letter_spacing_new(v[0]);
-        case PangoAttrRange::Kind::underline: return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
-        case PangoAttrRange::Kind::strikethrough: return pango_attr_strikethrough_new(TRUE);
+        case PangoAttrRange::Kind::backgroundAlpha:
+            return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrRange::Kind::rise:
+            return pango_attr_rise_new(v[0]);
+        case PangoAttrRange::Kind::letterSpacing:
+            return pango_attr_letter_spacing_new(v[0]);
+        case PangoAttrRange::Kind::underline:
+            return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
+        case PangoAttrRange::Kind::strikethrough:
+            return pango_attr_strikethrough_new(TRUE);
         case PangoAttrRange::Kind::shape: {
             PangoRectangle logical{v[0], v[1], v[2], v[3]};
             return pango_attr_shape_new(&logical, &logical);
         }
-        case PangoAttrRange::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
-        case PangoAttrRange::Kind::fontFeatures: return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
+        case PangoAttrRange::Kind::noHyphens:
+            return pango_attr_insert_hyphens_new(FALSE);
+        case PangoAttrRange::Kind::fontFeatures:
+            return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
     }
     return nullptr;
 }
@@ -68,7 +77,8 @@ std::string ParagraphSetter::attributesKey(std::size_t from, std::size_t to, con
     return key;
 }
 
-std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to, const ParagraphSettings& settings) const {
+std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
+                                       const ParagraphSettings& settings) const {
     std::string key = settingsKey(settings);
     appendBytes(key, to - from);
     key.append(s.substr(from, to - from));
@@ -97,7 +107,8 @@ PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const P
     pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
     PangoAttrList* list = pango_attr_list_new();
     for (const PangoAttrRange* attr : attrs.over(from, to))
-        insert(list, makeAttribute(*attr), std::max(attr->start, from) - from, std::min(attr->end, to) - from);
+        insert(list, makeAttribute(*attr), std::max(attr->start, from) - from,
+               std::min(attr->end, to) - from);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
     settings.apply(layout);
@@ -155,8 +166,8 @@ int ParagraphSetter::restartLine(PangoLayout* layout, std::size_t base, int last
     for (int line = last; line > 0; --line) {
         const std::size_t at =
             base + static_cast<std::size_t>(pango_layout_get_line_readonly(layout, line)->start_index);
-        const GUnicodeScript script =
-            g_unichar_get_script(g_utf8_get_char_validated(s.data() + at, static_cast<gssize>(s.size() - at)));
+        const GUnicodeScript script = g_unichar_get_script(
+            g_utf8_get_char_validated(s.data() + at, static_cast<gssize>(s.size() - at)));
         if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
             script != G_UNICODE_SCRIPT_UNKNOWN && script != G_UNICODE_SCRIPT_INVALID_CODE)
             return line;
@@ -168,7 +179,8 @@ int ParagraphSetter::restartLine(PangoLayout* layout, std::size_t base, int last
 // the lines before the last line it had stay as they were set, and only the text from that line on is
 // set again. Greedy line breaking ends a
 // line by what comes before the break, so those lines are what setting the whole paragraph gives.
-ParagraphLayoutCache::Grown ParagraphSetter::grow(std::size_t from, std::size_t to, const ParagraphSettings& settings,
+ParagraphLayoutCache::Grown ParagraphSetter::grow(std::size_t from, std::size_t to,
+                                                  const ParagraphSettings& settings,
                                                   const ParagraphLayoutCache::Grown* before,
                                                   std::vector<ParagraphLayoutCache::Part>& made) const {
     ParagraphLayoutCache::Grown grown;
@@ -191,7 +203,8 @@ ParagraphLayoutCache::Grown ParagraphSetter::grow(std::size_t from, std::size_t 
     grown.parts.insert(grown.parts.end(), made.begin(), made.end());
     const auto& last = grown.parts.back();
     const int restart = restartLine(last.layout, from + last.start, last.lines - 1);
-    grown.restart = last.start + static_cast<std::size_t>(pango_layout_get_line_readonly(last.layout, restart)->start_index);
+    grown.restart = last.start + static_cast<std::size_t>(
+                                     pango_layout_get_line_readonly(last.layout, restart)->start_index);
     grown.restartAttributes = attributesKey(from, from + grown.restart, attrs);
     return grown;
 }

@@ -23,8 +23,18 @@ namespace UIKit::detail {
 // One attribute as pango is given it, over bytes of the whole text.
 struct PangoAttrRange {
     enum class Kind : char {
-        font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
-        strikethrough, shape, noHyphens, fontFeatures
+        font,
+        foreground,
+        foregroundAlpha,
+        background,
+        backgroundAlpha,
+        rise,
+        letterSpacing,
+        underline,
+        strikethrough,
+        shape,
+        noHyphens,
+        fontFeatures
     };
     Kind kind;
     std::size_t start, end;
@@ -144,9 +154,11 @@ struct ParagraphSetter {
     // The attributes as they are cut to the bytes [from, to).
     static std::string attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs);
     std::string layoutKey(std::size_t from, std::size_t to, const ParagraphSettings& settings) const;
-    PangoLayout* layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings, bool cached) const;
-    std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
-                                                       const ParagraphSettings& settings, bool cached) const;
+    PangoLayout* layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings,
+                          bool cached) const;
+    std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from,
+                                                       std::size_t to, const ParagraphSettings& settings,
+                                                       bool cached) const;
     int restartLine(PangoLayout* layout, std::size_t base, int last) const;
     // The paragraph [from, to) grown from `before` (null: set whole). The parts taken over from
     // `before` are its; `made` gets those set here, each with a reference of the caller's.

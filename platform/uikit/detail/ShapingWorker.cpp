@@ -203,7 +203,8 @@ class Worker {
                 own, settingsKey, paragraph.text,
                 [&](std::size_t length) { return ParagraphSetter::attributesKey(0, length, attrs); });
             std::vector<ParagraphLayoutCache::Part> made;
-            ParagraphLayoutCache::Grown grown = set.grow(0, paragraph.text.size(), paragraph.settings, before, made);
+            ParagraphLayoutCache::Grown grown =
+                set.grow(0, paragraph.text.size(), paragraph.settings, before, made);
             if (isCancelled(ticket)) {
                 // Set only in part: let go.
                 for (const auto& part : made) ShapingWorker::unref(part.layout);
@@ -253,7 +254,7 @@ class Worker {
     ShapingWorker::Ticket submitted_ = 0;
     ShapingWorker::Ticket running_ = 0;
     std::set<ShapingWorker::Ticket> cancelled_;  // of the job running
-    ShapingWorker::Ticket collected_ = 0;  // main thread's
+    ShapingWorker::Ticket collected_ = 0;        // main thread's
     bool stopping_ = false;
     std::list<ParagraphLayoutCache::Grown> grown_;  // the worker thread's
     std::thread thread_;

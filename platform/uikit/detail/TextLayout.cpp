@@ -46,14 +46,12 @@ PangoAlignment toPango(NSTextAlignment a) {
 
 namespace {
 
-
 // A number for each font description, the same for the same description while the app runs: cache
 // keys hold one per font run.
 std::uint32_t fontIdOf(const char* description) {
     static std::unordered_map<std::string, std::uint32_t> ids;
     return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
 }
-
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
 // is a run of bytes without a space or line break.
@@ -76,8 +74,6 @@ std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::str
     }
     return words;
 }
-
-
 
 // The UTF-16 offset of every character start of a text and the byte offset of every UTF-16
 // offset, as the attributed string counts them.
@@ -297,9 +293,12 @@ struct TextLayout::Impl {
     // Sets paragraphs of this text in the main thread's contexts, keeping them in the cache of
     // paragraph layouts.
     ParagraphSetter setter(const AttrIndex& attrs) const {
-        ParagraphSetter out{text.string(), attrs, pangoContext(), leftToRightPangoContext(), serials, {}, {}, &shaped};
+        ParagraphSetter out{text.string(), attrs, pangoContext(), leftToRightPangoContext(), serials, {}, {},
+                            &shaped};
         out.find = [this](const std::string& key) { return found(ParagraphLayoutCache::find(key)); };
-        out.keep = [](const std::string& key, PangoLayout* layout) { ParagraphLayoutCache::keep(key, layout); };
+        out.keep = [](const std::string& key, PangoLayout* layout) {
+            ParagraphLayoutCache::keep(key, layout);
+        };
         return out;
     }
 
@@ -313,14 +312,14 @@ struct TextLayout::Impl {
     // grows at its end: only the text from the last line it had on is set again. One that ended with
     // its line break is set so too, when it was kept as it grew; false when it was not (`grown`: it
     // was not last, and is set otherwise).
-    bool addGrownParagraph(std::size_t from, std::size_t to, const AttrIndex& attrs, const ParagraphSettings& settings,
-                           bool last) {
+    bool addGrownParagraph(std::size_t from, std::size_t to, const AttrIndex& attrs,
+                           const ParagraphSettings& settings, bool last) {
         const std::string& s = text.string();
         const ParagraphSetter set = setter(attrs);
         const std::string settingsKey = set.settingsKey(settings);
-        const auto* before = ParagraphLayoutCache::findGrown(settingsKey, std::string_view(s).substr(from, to - from), [&](std::size_t length) {
-            return ParagraphSetter::attributesKey(from, from + length, attrs);
-        });
+        const auto* before = ParagraphLayoutCache::findGrown(
+            settingsKey, std::string_view(s).substr(from, to - from),
+            [&](std::size_t length) { return ParagraphSetter::attributesKey(from, from + length, attrs); });
         if (!before && !last) return false;
         if (before)
             for (const auto& part : before->parts) found(part.layout);
@@ -343,7 +342,6 @@ struct TextLayout::Impl {
                               i + 1 < parts.size() ? parts[i].lines : -1});
         }
     }
-
 
     // What a layout of text that goes on from an earlier one's takes over from it: the text, its offsets,
     // and the layouts and lines of every paragraph before the earlier text's last one, when those
@@ -418,7 +416,8 @@ struct TextLayout::Impl {
         const std::string& s = text.string();
         if (plan) {
             // Planned as a layout that went on from the text before that paragraph would be made.
-            const std::size_t lastBreak = planFrom == 0 ? std::string::npos : s.rfind('\n', std::min(planFrom, s.size()) - 1);
+            const std::size_t lastBreak =
+                planFrom == 0 ? std::string::npos : s.rfind('\n', std::min(planFrom, s.size()) - 1);
             kept = lastBreak == std::string::npos ? 0 : lastBreak + 1;
             keptUnits = utf16Offset(kept);
         }
@@ -501,14 +500,16 @@ struct TextLayout::Impl {
         const AttrIndex attrs(attributeRanges(firstRun, keptUnits > 0 ? kept : 0));
         // The first font described sets the font map's resolution, which changes the contexts: keys
         // name them as they are now.
-        serials = {pango_context_get_serial(pangoContext()), pango_context_get_serial(leftToRightPangoContext())};
+        serials = {pango_context_get_serial(pangoContext()),
+                   pango_context_get_serial(leftToRightPangoContext())};
         if (split) {
             for (const auto& [from, to] : paragraphs) {
                 if (from < kept) continue;
                 // Each paragraph is indented by its own style, as the platform sets it.
                 ParagraphSettings own = settings;
                 if (from > 0) own.indent = indentOf(paragraphStyleAt(utf16Offset(from)));
-                const bool growable = to - from >= kGrowingParagraphBytes && own.width > 0 && own.indent.value_or(0) == 0;
+                const bool growable =
+                    to - from >= kGrowingParagraphBytes && own.width > 0 && own.indent.value_or(0) == 0;
                 const bool last = to == s.size();
                 if (plan)
                     addToPlan(*plan, from, to, attrs, own, growable);
@@ -708,7 +709,8 @@ std::uint64_t TextLayout::prepare(const NSAttributedString& text, const Options&
     // Only the text from the paragraph holding `from` on is looked at: what pango is given for a
     // paragraph counts from its start. A text that grows by a little at a time costs what it added.
     const std::string& s = text.string();
-    const std::size_t lastBreak = from == 0 || s.empty() ? std::string::npos : s.rfind('\n', std::min(from, s.size()) - 1);
+    const std::size_t lastBreak =
+        from == 0 || s.empty() ? std::string::npos : s.rfind('\n', std::min(from, s.size()) - 1);
     const std::size_t start = lastBreak == std::string::npos ? 0 : lastBreak + 1;
     if (start > 0) {
         const std::size_t units = text.utf16Offset(start);

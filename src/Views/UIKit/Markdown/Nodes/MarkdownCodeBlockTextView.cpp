@@ -244,8 +244,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     if (continues) {
         shownAsColoured_ = std::min(shownAsColoured_, coloured_.byteOffset(from));
         coloured_.replaceCharacters({from, coloured_.length() - from}, styled);
-    }
-    else
+    } else
         coloured_ = std::move(styled);
     if (sendsAhead) return showColoured();
     showUpTo(coloured_.string().size());
@@ -313,7 +312,8 @@ void MarkdownCodeBlockTextView<Adapter>::showUpTo(std::size_t end) {
     if (common == 0)
         setAttributedText(coloured_.attributedSubstring({0, endUnits}));
     else
-        replaceCharacters({units, attributedText().length() - units}, coloured_.attributedSubstring({units, endUnits - units}));
+        replaceCharacters({units, attributedText().length() - units},
+                          coloured_.attributedSubstring({units, endUnits - units}));
     shownAsColoured_ = end;
 }
 
