@@ -344,6 +344,7 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     codeBlocksIn(*list, shown);
     ASSERT_EQ(shown.size(), 1u);
     for (int frame = 0; shown.front()->textView().isTakingIn() && frame < 100; ++frame) {
+        UIKit::NSLayoutManager::waitForPreparedLayouts();
         UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
         list->layoutIfNeeded();
     }
