@@ -74,12 +74,25 @@ void NSLayoutManager::ensureLayout() {
     const auto style = UITraitCollection::current().userInterfaceStyle;
     if (containerChanged || style != laidOutStyle_) before_.reset();
     laidOutStyle_ = style;
-    detail::TextLayout::Options o;
     if (container_) {
         laidOutSize_ = container_->size;
         laidOutPadding_ = container_->lineFragmentPadding;
         laidOutLines_ = container_->maximumNumberOfLines;
         laidOutBreak_ = container_->lineBreakMode;
+    }
+    detail::TextLayout::Options o = layoutOptions();
+    static const NSAttributedString empty;
+    if (!storage_ || storage_->empty()) o.defaultFont = emptyTextFont_;
+    ++made;
+    layout_ = std::make_unique<detail::TextLayout>(
+        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_),
+        unchanged_);
+    unchanged_ = 0;
+}
+
+detail::TextLayout::Options NSLayoutManager::layoutOptions() const {
+    detail::TextLayout::Options o;
+    if (container_) {
         o.size = container_->size;
         o.maximumNumberOfLines = container_->maximumNumberOfLines;
         o.lineFragmentPadding = container_->lineFragmentPadding;
@@ -88,12 +101,25 @@ void NSLayoutManager::ensureLayout() {
     o.attachmentBounds = [this](std::size_t at, const NSTextAttachment& attachment) {
         return attachmentBounds(at, attachment);
     };
-    static const NSAttributedString empty;
-    if (!storage_ || storage_->empty()) o.defaultFont = emptyTextFont_;
-    ++made;
-    layout_ = std::make_unique<detail::TextLayout>(
-        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o, std::move(before_), unchanged_);
-    unchanged_ = 0;
+    return o;
+}
+
+std::uint64_t NSLayoutManager::prepareLayout(const NSAttributedString& text, std::size_t from) {
+    // A container not sized yet would set the text at no width.
+    if (!container_ || container_->size.width <= 0) return 0;
+    return detail::TextLayout::prepare(text, layoutOptions(), from);
+}
+
+bool NSLayoutManager::isLayoutPrepared(std::uint64_t ticket) {
+    return detail::TextLayout::isPrepared(ticket);
+}
+
+void NSLayoutManager::cancelPreparedLayout(std::uint64_t ticket) {
+    detail::TextLayout::cancelPrepared(ticket);
+}
+
+void NSLayoutManager::waitForPreparedLayouts() {
+    detail::TextLayout::waitForPrepared();
 }
 
 CGRect NSLayoutManager::usedRectForTextContainer() {
@@ -157,6 +183,7 @@ void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
     double x1 = 0, y1 = -INFINITY, x2 = 0, y2 = INFINITY;
     if (cairo_t* cr = detail::CGContextAccess::cairo(context)) cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const auto& lines = layout_->lines();
+    const auto hold = layout_->holdFonts();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CGPoint at = originForLine(i, lines[i].rect, origin);
         const double reach = 2 * std::max<double>(lines[i].rect.height(), 24);

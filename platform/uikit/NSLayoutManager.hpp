@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/NSTextContainer.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
+#include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
 
@@ -46,6 +46,18 @@ public:
     // Lines placed anew by every text layout since the process started.
     static std::size_t linesPlaced();
 
+    // Sets the paragraphs of `text` from the one holding its byte `from` on beside the main thread, as
+    // this manager would lay them out in its container now: a later layout of the text (or of a part
+    // of it that ends with a paragraph, or with the text as it was then) finds them set. The ticket of
+    // the work, or 0 when the text is set here (a container without a width, truncated text).
+    std::uint64_t prepareLayout(const NSAttributedString& text, std::size_t from);
+    // Whether a ticket's work is done.
+    static bool isLayoutPrepared(std::uint64_t ticket);
+    // The work of a ticket is not needed any more.
+    static void cancelPreparedLayout(std::uint64_t ticket);
+    // Waits until all the work given is done.
+    static void waitForPreparedLayouts();
+
     CGRect usedRectForTextContainer();
     std::size_t numberOfLines();
     std::vector<CGRect> lineFragmentRects();
@@ -67,6 +79,7 @@ public:
 
 private:
     friend class NSTextStorage;
+    detail::TextLayout::Options layoutOptions() const;
     // The text changed from UTF-16 offset `from` on.
     void invalidateLayoutFrom(std::size_t from);
 

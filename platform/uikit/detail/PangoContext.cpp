@@ -56,6 +56,16 @@ PangoContext* leftToRightPangoContext() {
     return context;
 }
 
+std::pair<PangoContext*, PangoContext*> newPangoContexts() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+    PangoContext* own = makeContext(map);
+    PangoContext* leftToRight = makeContext(map);
+    pango_context_set_base_dir(leftToRight, PANGO_DIRECTION_LTR);
+    g_object_unref(map);
+    return {own, leftToRight};
+}
+
 namespace {
 
 struct Face {

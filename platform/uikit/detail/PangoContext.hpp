@@ -7,6 +7,7 @@
 // scale of the surface).
 
 #include <string>
+#include <utility>
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -19,6 +20,8 @@ PangoContext* pangoContext();
 // The same, with a strong left-to-right base direction: for text that continues a left-to-right
 // paragraph, whose own first strong character may be of the other direction.
 PangoContext* leftToRightPangoContext();
+// A pair like those two (the same settings) over a font map of its own, for a thread of its own.
+std::pair<PangoContext*, PangoContext*> newPangoContexts();
 // A new description the caller frees with pango_font_description_free.
 PangoFontDescription* fontDescription(const UIFont& font);
 // Descriptions made since the process started (tests count work with it).

@@ -2,6 +2,8 @@
 
 #include <pango/pango.h>
 
+#include "platform/uikit/detail/ShapingWorker.hpp"
+
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -17,10 +19,12 @@ constexpr std::size_t kMaxParagraphKeyBytes = 8 << 20;
 
 class ParagraphLayouts {
   public:
+    // Layouts the shaping worker made go under its lock, made first so that it outlives them.
+    ParagraphLayouts() { ShapingWorker::lock(); }
     ~ParagraphLayouts() { clear(); }
 
     void clear() {
-        for (auto& entry : order_) g_object_unref(entry.second);
+        for (auto& entry : order_) ShapingWorker::unref(entry.second);
         order_.clear();
         index_.clear();
         bytes_ = 0;
@@ -42,7 +46,7 @@ class ParagraphLayouts {
             auto& last = order_.back();
             bytes_ -= last.first.size();
             index_.erase(last.first);
-            g_object_unref(last.second);
+            ShapingWorker::unref(last.second);
             order_.pop_back();
         }
     }
@@ -59,6 +63,7 @@ class ParagraphLayouts {
 // The last few paragraphs that were growing, the most recent first.
 class GrownParagraphs {
   public:
+    GrownParagraphs() { ShapingWorker::lock(); }
     ~GrownParagraphs() { clear(); }
 
     void clear() {
@@ -91,7 +96,7 @@ class GrownParagraphs {
   private:
     static constexpr std::size_t kMaxGrown = 8;
     static void release(ParagraphLayoutCache::Grown& grown) {
-        for (auto& part : grown.parts) g_object_unref(part.layout);
+        for (auto& part : grown.parts) ShapingWorker::unref(part.layout);
         grown.parts.clear();
     }
     std::list<ParagraphLayoutCache::Grown> order_;

@@ -37,23 +37,38 @@ class ParagraphLayoutCache {
         std::string text;
         std::string attributes;
         std::vector<Part> parts;
+        // Where the paragraph is set again from when it grows (the start of its last line that a
+        // layout can start with), and the attributes before it: the lines before it depend on those
+        // only, so a text that goes on from this one with other attributes past it (a word that
+        // became a number, and so unbreakable) keeps them.
+        std::size_t restart = 0;
+        std::string restartAttributes;
     };
     // The grown paragraph kept for these settings whose text is the longest that `text` starts
-    // with (the same text included) and whose attributes `attributesOf` gives for that length, or
-    // null. The parts' layouts stay the cache's: take a reference to keep one.
+    // with (the same text, with the attributes `attributesOf` gives for its length, included) and whose
+    // attributes before its restart are those `attributesOf` gives for that length, or null. The parts'
+    // layouts stay the keeper's: take a reference to keep one.
     template <class AttributesOf>
-    static const Grown* findGrown(const std::string& settings, std::string_view text,
-                                  AttributesOf attributesOf) {
+    static const Grown* findGrownIn(const std::vector<const Grown*>& grownParagraphs,
+                                    const std::string& settings, std::string_view text,
+                                    AttributesOf attributesOf) {
         const Grown* best = nullptr;
-        for (const Grown* grown : grownParagraphs()) {
+        for (const Grown* grown : grownParagraphs) {
             if (grown->settings != settings || grown->text.size() > text.size() ||
                 (best && best->text.size() >= grown->text.size()) ||
-                text.compare(0, grown->text.size(), grown->text) != 0 ||
-                attributesOf(grown->text.size()) != grown->attributes)
+                text.compare(0, grown->text.size(), grown->text) != 0)
+                continue;
+            if (grown->text.size() == text.size() ? attributesOf(text.size()) != grown->attributes
+                                                  : attributesOf(grown->restart) != grown->restartAttributes)
                 continue;
             best = grown;
         }
         return best;
+    }
+    template <class AttributesOf>
+    static const Grown* findGrown(const std::string& settings, std::string_view text,
+                                  AttributesOf attributesOf) {
+        return findGrownIn(grownParagraphs(), settings, text, attributesOf);
     }
     // Keeps the paragraph with references of its own to its layouts, in place of the one it grew
     // from (found by findGrown, or null) and of one just like it.

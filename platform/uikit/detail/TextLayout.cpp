@@ -21,6 +21,8 @@
 #include "platform/uikit/detail/CGContextAccess.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
+#include "platform/uikit/detail/ParagraphShaping.hpp"
+#include "platform/uikit/detail/ShapingWorker.hpp"
 
 namespace UIKit::detail {
 
@@ -31,12 +33,6 @@ std::size_t shaped = 0;
 std::size_t placed = 0;
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
-
-void insert(PangoAttrList* list, PangoAttribute* a, std::size_t start, std::size_t end) {
-    a->start_index = static_cast<guint>(start);
-    a->end_index = static_cast<guint>(end);
-    pango_attr_list_insert(list, a);
-}
 
 PangoAlignment toPango(NSTextAlignment a) {
     switch (a) {
@@ -50,96 +46,12 @@ PangoAlignment toPango(NSTextAlignment a) {
 
 namespace {
 
-// One attribute as pango is given it, over bytes of the whole text.
-struct PangoAttrRange {
-    enum class Kind : char {
-        font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
-        strikethrough, shape, noHyphens, fontFeatures
-    };
-    Kind kind;
-    std::size_t start, end;
-    std::shared_ptr<PangoFontDescription> font;
-    std::uint32_t fontId = 0;  // the font's description, as a number for cache keys
-    std::array<int, 4> values{};
-};
-
-PangoAttribute* makeAttribute(const PangoAttrRange& attr) {
-    const auto& v = attr.values;
-    switch (attr.kind) {
-        case PangoAttrRange::Kind::font: return pango_attr_font_desc_new(attr.font.get());
-        case PangoAttrRange::Kind::foreground:
-            return pango_attr_foreground_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
-                                             static_cast<guint16>(v[2]));
-        case PangoAttrRange::Kind::foregroundAlpha: return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
-        case PangoAttrRange::Kind::background:
-            return pango_attr_background_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
-                                             static_cast<guint16>(v[2]));
-        case PangoAttrRange::Kind::backgroundAlpha: return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
-        case PangoAttrRange::Kind::rise: return pango_attr_rise_new(v[0]);
-        case PangoAttrRange::Kind::letterSpacing: return pango_attr_letter_spacing_new(v[0]);
-        case PangoAttrRange::Kind::underline: return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
-        case PangoAttrRange::Kind::strikethrough: return pango_attr_strikethrough_new(TRUE);
-        case PangoAttrRange::Kind::shape: {
-            PangoRectangle logical{v[0], v[1], v[2], v[3]};
-            return pango_attr_shape_new(&logical, &logical);
-        }
-        case PangoAttrRange::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
-        case PangoAttrRange::Kind::fontFeatures: return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
-    }
-    return nullptr;
-}
-
 // A number for each font description, the same for the same description while the app runs: cache
 // keys hold one per font run.
 std::uint32_t fontIdOf(const char* description) {
     static std::unordered_map<std::string, std::uint32_t> ids;
     return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
 }
-
-// A text's attributes, found by the bytes they cover: each paragraph of a text of thousands (a long
-// code block) asks for its own, which must not cost a look at every attribute of the text.
-class AttrIndex {
-  public:
-    explicit AttrIndex(std::vector<PangoAttrRange> all) : all_(std::move(all)) {
-        for (std::size_t i = 0; i < all_.size(); ++i) {
-            const std::size_t length = all_[i].end - all_[i].start;
-            (length > kWide ? wide_ : narrow_).push_back(i);
-            if (length <= kWide) longestNarrow_ = std::max(longestNarrow_, length);
-        }
-        std::stable_sort(narrow_.begin(), narrow_.end(),
-                         [&](std::size_t a, std::size_t b) { return all_[a].start < all_[b].start; });
-    }
-
-    const std::vector<PangoAttrRange>& all() const { return all_; }
-
-    // The attributes over the bytes [from, to), an empty range's those around it, in their order.
-    std::vector<const PangoAttrRange*> over(std::size_t from, std::size_t to) const {
-        std::vector<std::size_t> found;
-        const auto keep = [&](std::size_t i) {
-            const PangoAttrRange& attr = all_[i];
-            const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
-            if (a < b || (a == b && attr.start <= from && from == to)) found.push_back(i);
-        };
-        for (const std::size_t i : wide_) keep(i);
-        // A narrow attribute that reaches `from` starts at most the longest one's length before it.
-        const std::size_t low = from > longestNarrow_ ? from - longestNarrow_ : 0;
-        auto it = std::lower_bound(narrow_.begin(), narrow_.end(), low,
-                                   [&](std::size_t i, std::size_t at) { return all_[i].start < at; });
-        for (; it != narrow_.end() && all_[*it].start <= to; ++it) keep(*it);
-        std::sort(found.begin(), found.end());
-        std::vector<const PangoAttrRange*> out;
-        out.reserve(found.size());
-        for (const std::size_t i : found) out.push_back(&all_[i]);
-        return out;
-    }
-
-  private:
-    static constexpr std::size_t kWide = 4096;
-    std::vector<PangoAttrRange> all_;
-    std::vector<std::size_t> wide_;    // indices of those over more than kWide bytes
-    std::vector<std::size_t> narrow_;  // the others', by their start
-    std::size_t longestNarrow_ = 0;
-};
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
 // is a run of bytes without a space or line break.
@@ -162,43 +74,6 @@ std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::str
     }
     return words;
 }
-
-template <class T>
-void appendBytes(std::string& key, const T& value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// A layout's paragraph-wide settings, as set on every pango layout of one text.
-// Last paragraphs as long as this are set again from their last line only when they grow.
-constexpr std::size_t kGrowingParagraphBytes = 256;
-// Longer paragraphs are set in pango layouts of about this many bytes, each from a line start.
-constexpr std::size_t kPieceBytes = 1024;
-
-struct ParagraphSettings {
-    int width = -1;
-    PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
-    PangoAlignment alignment = PANGO_ALIGN_LEFT;
-    bool justify = false;
-    std::optional<int> indent;
-    std::optional<PangoEllipsizeMode> ellipsize;
-    int height = -1;
-    // A layout of a left-to-right paragraph's text from a line after its first: set in that
-    // direction, not in one its own text would find.
-    bool continued = false;
-
-    void apply(PangoLayout* layout) const {
-        if (width > 0) pango_layout_set_width(layout, width);
-        if (continued) pango_layout_set_auto_dir(layout, FALSE);
-        pango_layout_set_wrap(layout, wrap);
-        pango_layout_set_alignment(layout, alignment);
-        pango_layout_set_justify(layout, justify);
-        if (indent) pango_layout_set_indent(layout, *indent);
-        if (ellipsize) {
-            pango_layout_set_ellipsize(layout, *ellipsize);
-            pango_layout_set_height(layout, height);
-        }
-    }
-};
 
 // The UTF-16 offset of every character start of a text and the byte offset of every UTF-16
 // offset, as the attributed string counts them.
@@ -288,9 +163,11 @@ struct TextLayout::Impl {
     std::vector<std::pair<std::size_t, CGRect>> attachmentBoxes;
     // The UTF-16 units of the text taken over with an earlier layout's (its paragraphs kept).
     std::size_t keptUnits = 0;
+    // Some pieces were set by the shaping worker.
+    mutable bool foreign = false;
 
     ~Impl() {
-        for (auto& piece : pieces) g_object_unref(piece.layout);
+        for (auto& piece : pieces) ShapingWorker::unref(piece.layout);
     }
 
     std::size_t utf16Offset(std::size_t byte) const { return offsets->utf16Offset(byte); }
@@ -413,127 +290,48 @@ struct TextLayout::Impl {
         return attrs;
     }
 
-    // What a paragraph's layout depends on besides its text and attributes.
-    std::string settingsKey(const ParagraphSettings& settings) const {
-        std::string key;
-        appendBytes(key, pango_context_get_serial(settings.continued ? leftToRightPangoContext() : pangoContext()));
-        appendBytes(key, settings.width);
-        appendBytes(key, settings.wrap);
-        appendBytes(key, settings.alignment);
-        appendBytes(key, settings.justify);
-        appendBytes(key, settings.indent.value_or(0));
-        appendBytes(key, settings.continued);
-        return key;
+    // Sets paragraphs of this text in the main thread's contexts, keeping them in the cache of
+    // paragraph layouts.
+    ParagraphSetter setter(const AttrIndex& attrs) const {
+        ParagraphSetter out{text.string(), attrs, pangoContext(), leftToRightPangoContext(), serials, {}, {},
+                            &shaped};
+        out.find = [this](const std::string& key) { return found(ParagraphLayoutCache::find(key)); };
+        out.keep = [](const std::string& key, PangoLayout* layout) {
+            ParagraphLayoutCache::keep(key, layout);
+        };
+        return out;
     }
 
-    // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs) {
-        std::string key;
-        for (const PangoAttrRange* found : attrs.over(from, to)) {
-            const PangoAttrRange& attr = *found;
-            const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
-            appendBytes(key, attr.kind);
-            appendBytes(key, static_cast<std::uint32_t>(a - from));
-            appendBytes(key, static_cast<std::uint32_t>(b - from));
-            appendBytes(key, attr.values);
-            appendBytes(key, attr.fontId);
-        }
-        return key;
+    // A layout found kept: one set by the shaping worker is used under its lock.
+    PangoLayout* found(PangoLayout* layout) const {
+        if (layout && ShapingWorker::isWorkers(layout)) foreign = true;
+        return layout;
     }
 
-    // The text's last paragraph [from, end), set at a width. While an answer is written it grows
-    // at its end: the lines before the last line it had stay as they were set, and only the text
-    // from that line on is set again. Greedy line breaking ends a line by what comes before the
-    // break, so those lines are what setting the whole paragraph gives.
-    void addLastParagraph(std::size_t from, const AttrIndex& attrs,
-                          const ParagraphSettings& settings) {
+    // A long paragraph [from, to), set at a width. While an answer is written the text's last one
+    // grows at its end: only the text from the last line it had on is set again. One that ended with
+    // its line break is set so too, when it was kept as it grew; false when it was not (`grown`: it
+    // was not last, and is set otherwise).
+    bool addGrownParagraph(std::size_t from, std::size_t to, const AttrIndex& attrs,
+                           const ParagraphSettings& settings, bool last) {
         const std::string& s = text.string();
-        const std::size_t to = s.size();
-        ParagraphLayoutCache::Grown grown;
-        grown.settings = settingsKey(settings);
-        grown.text = s.substr(from);
-        grown.attributes = attributesKey(from, to, attrs);
+        const ParagraphSetter set = setter(attrs);
+        const std::string settingsKey = set.settingsKey(settings);
         const auto* before = ParagraphLayoutCache::findGrown(
-            grown.settings, grown.text,
-            [&](std::size_t length) { return attributesKey(from, from + length, attrs); });
+            settingsKey, std::string_view(s).substr(from, to - from),
+            [&](std::size_t length) { return ParagraphSetter::attributesKey(from, from + length, attrs); });
+        if (!before && !last) return false;
+        if (before)
+            for (const auto& part : before->parts) found(part.layout);
         std::vector<ParagraphLayoutCache::Part> made;  // references of this call's, let go once the others are taken
-        if (before && before->text.size() == grown.text.size()) {
-            grown.parts = before->parts;
-        } else if (before) {
-            grown.parts = before->parts;
-            auto& last = grown.parts.back();
-            const int kept = restartLine(last.layout, from + last.start, last.lines - 1);
-            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, kept);
-            const std::size_t restart = last.start + static_cast<std::size_t>(line->start_index);
-            if ((last.lines = kept) == 0) grown.parts.pop_back();
-            made = setInParts(from, from + restart, to, attrs, settings, false);
-        } else {
-            made = setInParts(from, from, to, attrs, settings, true);
-        }
-        grown.parts.insert(grown.parts.end(), made.begin(), made.end());
+        ParagraphLayoutCache::Grown grown = set.grow(from, to, settings, before, made);
         // The pieces hold references of their own; the kept paragraph takes its own.
         const auto parts = grown.parts;
         ParagraphLayoutCache::keepGrown(std::move(grown), before);
         for (const auto& part : parts) g_object_ref(part.layout);
         addParts(from, to, parts);
         for (const auto& part : made) g_object_unref(part.layout);
-    }
-
-    // The paragraph that starts at `paragraph`, from its line start `from` to `to`, set in
-    // consecutive layouts of about kPieceBytes, each from a line start: pango's cost of a layout
-    // grows faster than its length (in time, and in memory where attributes break it into many
-    // items), and pango sets a paragraph of more than about 160 KB as one line. Every layout but
-    // the last ends in a line its own end cut short, which the next one starts with: greedy line
-    // breaking ends a line by what comes before the break. The parts' starts count from
-    // `paragraph`; each holds a reference of the caller's.
-    std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
-                                                       const AttrIndex& attrs,
-                                                       const ParagraphSettings& settings, bool cached) {
-        const std::string& s = text.string();
-        // A hanging indent would need every later layout's lines indented but their first.
-        const bool cut = settings.width > 0 && settings.indent.value_or(0) >= 0;
-        std::vector<ParagraphLayoutCache::Part> parts;
-        for (std::size_t at = from, span = kPieceBytes;;) {
-            std::size_t end = cut && to - at > span ? at + span : to;
-            while (end < to && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
-            ParagraphSettings own = settings;
-            if (at > paragraph) {
-                own.continued = true;
-                own.indent.reset();
-            }
-            PangoLayout* layout = layoutOf(at, end, attrs, own, cached);
-            const int count = pango_layout_get_line_count(layout);
-            if (end == to) {
-                parts.push_back({layout, at - paragraph, count});
-                return parts;
-            }
-            const int restart = restartLine(layout, at, count - 1);
-            if (restart == 0) {
-                // No line to start the next layout with: a longer piece.
-                g_object_unref(layout);
-                span *= 2;
-                continue;
-            }
-            parts.push_back({layout, at - paragraph, restart});
-            at += static_cast<std::size_t>(pango_layout_get_line_readonly(layout, restart)->start_index);
-            span = kPieceBytes;
-        }
-    }
-
-    // The last of the lines [0, last] of a layout of the text from `base` that a layout can start
-    // with as the whole paragraph sets it; 0 when none but the first. Its first character must
-    // have a script of its own: a number or a sign takes the script of the text before it, which
-    // can choose another font than the text after it would.
-    int restartLine(PangoLayout* layout, std::size_t base, int last) const {
-        const std::string& s = text.string();
-        for (int line = last; line > 0; --line) {
-            const std::size_t at = base + static_cast<std::size_t>(pango_layout_get_line_readonly(layout, line)->start_index);
-            const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char_validated(s.data() + at, static_cast<gssize>(s.size() - at)));
-            if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
-                script != G_UNICODE_SCRIPT_UNKNOWN && script != G_UNICODE_SCRIPT_INVALID_CODE)
-                return line;
-        }
-        return 0;
+        return true;
     }
 
     // The pieces of the paragraph [from, to) set in parts, each taking a reference of its part.
@@ -543,37 +341,6 @@ struct TextLayout::Impl {
             pieces.push_back({parts[i].layout, from + parts[i].start, end - parts[i].start,
                               i + 1 < parts.size() ? parts[i].lines : -1});
         }
-    }
-
-    // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
-    // looked up by what pango is given, so that an unchanged one is not shaped again.
-    PangoLayout* layoutOf(std::size_t from, std::size_t to, const AttrIndex& attrs,
-                          const ParagraphSettings& settings, bool cached) {
-        const std::string& s = text.string();
-        std::string key;
-        if (cached) {
-            key = settingsKey(settings);
-            appendBytes(key, to - from);
-            key.append(s, from, to - from);
-            key += attributesKey(from, to, attrs);
-            if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
-        }
-        shaped += to - from;
-        PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
-        // An empty text has no range for the attributes: pango would measure it, and load a font set
-        // for it, in the context's own default font.
-        const auto& all = attrs.all();
-        if (!all.empty() && all.front().kind == PangoAttrRange::Kind::font)
-            pango_layout_set_font_description(layout, all.front().font.get());
-        pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
-        PangoAttrList* list = pango_attr_list_new();
-        for (const PangoAttrRange* attr : attrs.over(from, to))
-            insert(list, makeAttribute(*attr), std::max(attr->start, from) - from, std::min(attr->end, to) - from);
-        pango_layout_set_attributes(layout, list);
-        pango_attr_list_unref(list);
-        settings.apply(layout);
-        if (cached) ParagraphLayoutCache::keep(key, layout);
-        return layout;
     }
 
     // What a layout of text that goes on from an earlier one's takes over from it: the text, its offsets,
@@ -620,6 +387,7 @@ struct TextLayout::Impl {
         const auto piecesEnd = before.pieces.begin() + static_cast<std::ptrdiff_t>(keptPieces);
         pieces.assign(before.pieces.begin(), piecesEnd);
         before.pieces.erase(before.pieces.begin(), piecesEnd);  // their references are ours now
+        foreign = before.foreign;
         lines = std::move(before.lines);
         lines.resize(keptLines);
         pangoLine = std::move(before.pangoLine);
@@ -634,14 +402,25 @@ struct TextLayout::Impl {
         return kept;
     }
 
-    void build(const NSAttributedString& source, Impl* before, std::size_t unchanged) {
+    // With `plan`, nothing is set here: the paragraphs from the one holding the byte `planFrom` on that
+    // are not kept already go into the plan, for the shaping worker; false when the text is not set
+    // paragraph by paragraph.
+    bool build(const NSAttributedString& source, Impl* before, std::size_t unchanged,
+               ShapingWorker::Job* plan = nullptr, std::size_t planFrom = 0) {
         serials = {pango_context_get_serial(pangoContext()), pango_context_get_serial(leftToRightPangoContext())};
-        const std::size_t kept = before ? takeOver(*before, source, unchanged) : 0;
+        std::size_t kept = before ? takeOver(*before, source, unchanged) : 0;
         if (kept == 0) {
             text = source;
             offsets.emplace(text);
         }
         const std::string& s = text.string();
+        if (plan) {
+            // Planned as a layout that went on from the text before that paragraph would be made.
+            const std::size_t lastBreak =
+                planFrom == 0 ? std::string::npos : s.rfind('\n', std::min(planFrom, s.size()) - 1);
+            kept = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+            keptUnits = utf16Offset(kept);
+        }
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
@@ -695,9 +474,10 @@ struct TextLayout::Impl {
             split = pango_find_base_dir(s.data() + from, static_cast<int>(to - from)) != PANGO_DIRECTION_RTL;
         }
         G_GNUC_END_IGNORE_DEPRECATIONS
+        if (plan && !split) return false;
         if (!split && kept > 0) {
             // Kept pieces stand only for a text set paragraph by paragraph.
-            for (auto& piece : pieces) g_object_unref(piece.layout);
+            for (auto& piece : pieces) ShapingWorker::unref(piece.layout);
             pieces.clear();
             lines.clear();
             pangoLine.clear();
@@ -718,26 +498,54 @@ struct TextLayout::Impl {
                 runs.begin());
         }
         const AttrIndex attrs(attributeRanges(firstRun, keptUnits > 0 ? kept : 0));
+        // The first font described sets the font map's resolution, which changes the contexts: keys
+        // name them as they are now.
+        serials = {pango_context_get_serial(pangoContext()),
+                   pango_context_get_serial(leftToRightPangoContext())};
         if (split) {
             for (const auto& [from, to] : paragraphs) {
                 if (from < kept) continue;
                 // Each paragraph is indented by its own style, as the platform sets it.
                 ParagraphSettings own = settings;
                 if (from > 0) own.indent = indentOf(paragraphStyleAt(utf16Offset(from)));
-                const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes &&
-                                     own.width > 0 && own.indent.value_or(0) == 0;
-                if (growing)
-                    addLastParagraph(from, attrs, own);
-                else
-                    addParts(from, to, setInParts(from, from, to, attrs, own, true));
+                const bool growable =
+                    to - from >= kGrowingParagraphBytes && own.width > 0 && own.indent.value_or(0) == 0;
+                const bool last = to == s.size();
+                if (plan)
+                    addToPlan(*plan, from, to, attrs, own, growable);
+                else if (!growable || !addGrownParagraph(from, to, attrs, own, last))
+                    addParts(from, to, setter(attrs).setInParts(from, from, to, own, true));
             }
         } else {
-            pieces.push_back({layoutOf(0, s.size(), attrs, settings, false), 0, s.size()});
+            pieces.push_back({setter(attrs).layoutOf(0, s.size(), settings, false), 0, s.size()});
         }
+        if (plan) return true;
         placeLines(style, split ? kept : 0);
         // Kept pieces were not ellipsized.
         for (std::size_t p = keptPieces; p < pieces.size(); ++p)
             truncated = truncated || pango_layout_is_ellipsized(pieces[p].layout);
+        return true;
+    }
+
+    // The paragraph [from, to) for the shaping worker, unless it is set already.
+    void addToPlan(ShapingWorker::Job& plan, std::size_t from, std::size_t to, const AttrIndex& attrs,
+                   const ParagraphSettings& settings, bool growing) const {
+        if (from == to) return;
+        const ParagraphSetter set = setter(attrs);
+        if (!growing && to - from <= kPieceBytes) {
+            if (PangoLayout* known = ParagraphLayoutCache::find(set.layoutKey(from, to, settings))) {
+                ShapingWorker::unref(known);
+                return;
+            }
+        }
+        ShapingWorker::Paragraph paragraph{text.string().substr(from, to - from), {}, settings, growing};
+        for (const PangoAttrRange* attr : attrs.over(from, to)) {
+            PangoAttrRange cut = *attr;
+            cut.start = std::max(attr->start, from) - from;
+            cut.end = std::min(attr->end, to) - from;
+            paragraph.attrs.push_back(std::move(cut));
+        }
+        plan.paragraphs.push_back(std::move(paragraph));
     }
 
     // Pango's indent of a paragraph: the first line's head indent over the others' (negative:
@@ -893,6 +701,45 @@ TextLayout::TextLayout(const NSAttributedString& text, const Options& options, s
 
 TextLayout::~TextLayout() = default;
 
+std::uint64_t TextLayout::prepare(const NSAttributedString& text, const Options& options, std::size_t from) {
+    ShapingWorker::collect();
+    Impl impl;
+    impl.options = options;
+    ShapingWorker::Job job;
+    // Only the text from the paragraph holding `from` on is looked at: what pango is given for a
+    // paragraph counts from its start. A text that grows by a little at a time costs what it added.
+    const std::string& s = text.string();
+    const std::size_t lastBreak =
+        from == 0 || s.empty() ? std::string::npos : s.rfind('\n', std::min(from, s.size()) - 1);
+    const std::size_t start = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+    if (start > 0) {
+        const std::size_t units = text.utf16Offset(start);
+        const NSAttributedString rest = text.attributedSubstring({units, text.length() - units});
+        if (!impl.build(rest, nullptr, 0, &job, 0)) return 0;
+    } else if (!impl.build(text, nullptr, 0, &job, from)) {
+        return 0;
+    }
+    job.serials = impl.serials;
+    return ShapingWorker::submit(std::move(job));
+}
+
+bool TextLayout::isPrepared(std::uint64_t ticket) {
+    ShapingWorker::collect();
+    return ShapingWorker::isDone(ticket);
+}
+
+void TextLayout::cancelPrepared(std::uint64_t ticket) {
+    ShapingWorker::cancel(ticket);
+}
+
+void TextLayout::waitForPrepared() {
+    ShapingWorker::waitUntilIdle();
+}
+
+std::unique_lock<std::recursive_mutex> TextLayout::holdFonts() const {
+    return ShapingWorker::lockFor(impl_->foreign);
+}
+
 std::size_t TextLayout::bytesShaped() {
     return shaped;
 }
@@ -906,6 +753,7 @@ CGRect TextLayout::usedRect() const { return impl_->used; }
 bool TextLayout::isTruncated() const { return impl_->truncated; }
 
 std::optional<std::size_t> TextLayout::characterIndexAt(CGPoint p) const {
+    const auto hold = holdFonts();
     for (std::size_t i = 0; i < impl_->lines.size(); ++i) {
         const Line& l = impl_->lines[i];
         if (p.y < l.rect.minY() || p.y >= l.rect.maxY()) continue;
@@ -919,6 +767,7 @@ std::optional<std::size_t> TextLayout::characterIndexAt(CGPoint p) const {
 }
 
 CGRect TextLayout::boundingRectForRange(NSRange range) const {
+    const auto hold = holdFonts();
     CGRect box = CGRect::null();
     for (std::size_t i = 0; i < impl_->lines.size(); ++i) {
         const Line& l = impl_->lines[i];
@@ -942,6 +791,7 @@ void TextLayout::draw(CGContext& context, CGPoint origin) const {
 
 void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin) const {
     if (index >= impl_->lines.size()) return;
+    const auto hold = holdFonts();
     cairo_t* cr = CGContextAccess::cairo(context);
     const Line& l = impl_->lines[index];
     PangoLayoutLine* line = impl_->pangoLineAt(index);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -43,7 +45,21 @@ public:
     // being compared, and a text that grew at its end costs what it added.
     TextLayout(const NSAttributedString& text, const Options& options, std::unique_ptr<TextLayout> before = nullptr,
                std::size_t unchanged = 0);
-    // Bytes of text given to pango to set anew (not found set already) since the process started.
+    // Sets the paragraphs of `text` from the one holding its byte `from` on off the main thread, as
+    // a layout of it under `options` would set them: a later layout of the text, or of a part of it
+    // that ends with a paragraph or with the same text, finds them set. 0 when the text is not set
+    // paragraph by paragraph (nothing is sent); else the ticket of the work.
+    static std::uint64_t prepare(const NSAttributedString& text, const Options& options, std::size_t from);
+    // Whether the work of a ticket is done and its layouts can be found.
+    static bool isPrepared(std::uint64_t ticket);
+    static void cancelPrepared(std::uint64_t ticket);
+    // Waits for all the work sent.
+    static void waitForPrepared();
+    // Held while drawing lines one by one: some of them can be in fonts of the worker's.
+    std::unique_lock<std::recursive_mutex> holdFonts() const;
+
+    // Bytes of text given to pango to set anew (not found set already) on the main thread since the
+    // process started.
     static std::size_t bytesShaped();
     // Lines measured and placed anew (not kept from an earlier layout) since the process started.
     static std::size_t linesPlaced();

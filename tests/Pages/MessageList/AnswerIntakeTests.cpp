@@ -15,6 +15,7 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ResponseFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MarkdownCodeBlockTextView.hpp"
@@ -63,6 +64,7 @@ struct Shape {
     const char* name;
     std::string start;  // the answer before the append
     std::string added;  // the append
+    bool coloured = false;  // code, coloured on the main thread a frame's share at a time
 };
 
 Shape paragraph() {
@@ -75,7 +77,7 @@ Shape code() {
     std::string added;
     for (int i = 0; i < 1200; ++i)
         added += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
-    return {"a code block", "The code:\n\n```cpp\n", added + "```\n\nThat is the end."};
+    return {"a code block", "The code:\n\n```cpp\n", added + "```\n\nThat is the end.", true};
 }
 
 class AnswerIntake : public ::testing::Test {
@@ -104,8 +106,10 @@ class AnswerIntake : public ::testing::Test {
         list->layoutIfNeeded();
         return {std::move(replay), std::move(model), std::move(list)};
     }
-    // The display's next frame (its links fire), then the list is laid out.
+    // The display's next frame (its links fire), then the list is laid out. What the views sent to be
+    // set beside the main thread is set by then.
     static void nextFrame(MessageListView& list) {
+        UIKit::NSLayoutManager::waitForPreparedLayouts();
         UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
         list.layoutIfNeeded();
     }
@@ -118,10 +122,12 @@ class AnswerIntake : public ::testing::Test {
 
 }  // namespace
 
-// A frame's share is TextIntake::bytesPerFrame of new text; what a paragraph sets again from the start of
-// its last part comes on top, a few kilobytes at most. Without the share the frame of the append shapes
-// all of its 40 kilobytes.
-TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsShapedAFrameShareAtATime) {
+// An append of tens of kilobytes is set beside the main thread: the frame it arrives in and every frame
+// after it shape no more than a frame's share on the main thread (what the worker set is only placed
+// there), and once the worker is done the views show all of it within two frames (code once it is
+// coloured, a frame's share at a time). Shaped on the main thread a frame's share at a time, the append
+// takes ten frames and more, and the main thread shapes all of its 40 kilobytes.
+TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsSetBesideTheMainThread) {
     const std::size_t perFrame = 3 * TextIntake::bytesPerFrame;
     for (const Shape& shape : {paragraph(), code()}) {
         auto shown = showList();
@@ -129,7 +135,8 @@ TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsShapedAFrameShareAtATime) {
         shown.list->layoutIfNeeded();
 
         nextFrame(*shown.list);
-        std::size_t before = UIKit::NSLayoutManager::bytesShaped();
+        const std::size_t atAppend = UIKit::NSLayoutManager::bytesShaped();
+        std::size_t before = atAppend;
         shown.replay->feed(
             event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(shape.added) + "}"));
         shown.list->layoutIfNeeded();
@@ -145,14 +152,18 @@ TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsShapedAFrameShareAtATime) {
                 << shape.name << ", frame " << frames;
         }
         EXPECT_FALSE(takesIn(*shown.list)) << shape.name << ": still taking in after " << frames << " frames";
-        EXPECT_GE(static_cast<std::size_t>(frames), shape.added.size() / perFrame) << shape.name;
+        const std::size_t colouring = shape.coloured ? shape.added.size() / TextIntake::bytesPerFrame : 0;
+        EXPECT_LE(static_cast<std::size_t>(frames), 3 + colouring) << shape.name;
+        EXPECT_LE(UIKit::NSLayoutManager::bytesShaped() - atAppend, 2 * TextIntake::bytesPerFrame)
+            << shape.name << ": bytes shaped on the main thread for an append of " << shape.added.size();
         // The end of the answer is what the reader at the bottom sees.
         EXPECT_LE(shown.list->distanceToBottom(), 1) << shape.name;
     }
 }
 
 // The answer ends while its views are still taking the append in: they go on doing so frame by frame
-// and, done, draw what an answer given all its text at once draws.
+// and, done, draw what an answer given all its text at once draws, the one set beside the main thread
+// as the other set on it.
 TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
     for (const Shape& shape : {paragraph(), code()}) {
         auto paced = showList();
@@ -161,18 +172,23 @@ TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
         nextFrame(*paced.list);
         paced.replay->feed(
             event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(shape.added) + "}"));
+        paced.list->layoutIfNeeded();
+        EXPECT_TRUE(takesIn(*paced.list)) << shape.name;
         paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
         paced.replay->finish();
         paced.list->layoutIfNeeded();
-        EXPECT_TRUE(takesIn(*paced.list)) << shape.name;
         for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
         ASSERT_FALSE(takesIn(*paced.list)) << shape.name;
 
+        // The answer given whole is set anew on the main thread, not found set by the worker.
+        UIKit::detail::ParagraphLayoutCache::clear();
+        const std::size_t before = UIKit::NSLayoutManager::bytesShaped();
         auto whole = showList();
         whole.replay->feed(answerEvent("FINISHED", shape.start + shape.added));
         whole.replay->finish();
         whole.list->layoutIfNeeded();
         EXPECT_FALSE(takesIn(*whole.list)) << shape.name;
+        EXPECT_GE(UIKit::NSLayoutManager::bytesShaped() - before, shape.added.size()) << shape.name;
 
         const auto a = answerPicture(*paced.list);
         const auto b = answerPicture(*whole.list);

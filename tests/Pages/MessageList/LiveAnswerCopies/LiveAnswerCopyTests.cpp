@@ -221,6 +221,8 @@ class LiveAnswerCopies : public ::testing::Test {
         if (shown.size() != 1) return {};
         std::vector<AllocationCount::Tally> frames;
         while (shown.front()->textView().isTakingIn() && frames.size() < 400) {
+            // What was sent to be set beside the main thread is set by the next frame.
+            UIKit::NSLayoutManager::waitForPreparedLayouts();
             frames.push_back(AllocationCount::during(largeBlock, [&] {
                 UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
                 list->layoutIfNeeded();
@@ -402,6 +404,7 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     codeBlocksIn(*list, shown);
     ASSERT_EQ(shown.size(), 1u);
     for (int frame = 0; shown.front()->textView().isTakingIn() && frame < 100; ++frame) {
+        UIKit::NSLayoutManager::waitForPreparedLayouts();
         UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
         list->layoutIfNeeded();
     }
@@ -423,13 +426,13 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
 }
 
-// A code block of 600 and of 2,400 lines arriving in one append is taken in over the display's frames, a
+// A code block of 1,200 and of 4,800 lines arriving in one append is taken in over the display's frames, a
 // frame's share each: a frame allocates what it adds to the block, so the block four times as long costs
 // a frame about the same, and a frame makes no block of a megabyte (a copy of the colours shown so far or
 // of the layout's attributes) but in the few where the block's own storage grows.
 TEST_F(LiveAnswerCopies, ACodeBlockTakenInOverFramesAllocatesWhatEachFrameAdds) {
-    const auto shortBlock = catchUpAt(600, 1 << 20);
-    const auto longBlock = catchUpAt(2400, 1 << 20);
+    const auto shortBlock = catchUpAt(1200, 1 << 20);
+    const auto longBlock = catchUpAt(4800, 1 << 20);
     ASSERT_GT(shortBlock.frames, 4);
     ASSERT_GT(longBlock.frames, 4 * shortBlock.frames - 8);
     EXPECT_LE(longBlock.largeFrames, 4) << "of " << longBlock.frames << " frames taking in "

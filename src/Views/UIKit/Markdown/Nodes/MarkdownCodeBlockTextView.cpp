@@ -178,17 +178,24 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     // Lines before the last one shown keep their colours: each line's colours follow from the lines
     // before it only.
     if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code) ||
-                  attributedText().length() < kept_->units))
+                  coloured_.length() < kept_->units))
         kept_.reset();
     const bool continues = kept_.has_value();
+    if (!continues) {
+        // Coloured anew: what is shown and what was sent ahead are of other colours.
+        shownAsColoured_ = 0;
+        ahead_.reset();
+    }
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
 
-    // Code being written is taken in a frame's share at a time, in whole lines; its last line
-    // comes once every line before it is in.
+    // Code being written is taken in a frame's share at a time, in whole lines, its last line coming
+    // once every line before it is in. When the view has its width it is set beside the main thread,
+    // and the share is of colouring only.
     const bool colours = highlighter && language_ && *language_ != "text";
+    const bool sendsAhead = (written_ || ahead_.waiting() || colourBehind_) && textContainer().size.width > 0;
     bool behind = false;
-    if (written_ || isTakingIn()) {
-        const std::size_t room = TextIntake::take(tail.size(), TextIntake::codeCost);
+    if (sendsAhead || written_ || isTakingIn()) {
+        const std::size_t room = TextIntake::take(tail.size(), sendsAhead ? 1 : TextIntake::codeCost);
         // Code the frame has no room for waits, showing what it shows, for a grammar not built yet,
         // which is built apart: a frame that is full already does not build one too. What comes
         // whole comes with its grammar, as short text does.
@@ -213,7 +220,8 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
             }
         }
     }
-    if (behind && tail.empty() && continues) return startTakingIn();
+    colourBehind_ = sendsAhead && behind;
+    if (behind && tail.empty() && continues) return sendsAhead ? showColoured() : startTakingIn();
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
@@ -241,11 +249,13 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         kept_->units += styled.utf16Offset(lastLine + 1);
         kept_->atLastLine = std::move(atLastLine);
     }
-    // What was shown up to the last line stays, and is not laid out again.
-    if (continues)
-        replaceCharacters({from, attributedText().length() - from}, styled);
-    else
-        setAttributedText(styled);
+    if (continues) {
+        shownAsColoured_ = std::min(shownAsColoured_, coloured_.byteOffset(from));
+        coloured_.replaceCharacters({from, coloured_.length() - from}, styled);
+    } else
+        coloured_ = std::move(styled);
+    if (sendsAhead) return showColoured();
+    showUpTo(coloured_.string().size());
     if (behind)
         startTakingIn();
     else
@@ -260,6 +270,59 @@ void MarkdownCodeBlockTextView<Adapter>::startTakingIn() {
         if (attributedText().string().size() != shown) TextIntake::grew(*this);
         return isTakingIn();
     });
+}
+
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::showColoured() {
+    const std::size_t size = coloured_.string().size();
+    // A little more comes at once; more than that is sent, from where the last text sent or the text
+    // shown ends.
+    if (ahead_.waiting() || size - std::min(size, shownAsColoured_) > TextIntake::smallBytes) {
+        const std::size_t from = std::max(ahead_.sent(), shownAsColoured_);
+        if (from >= size || !ahead_.send(layoutManager(), coloured_, from)) {
+            if (!ahead_.waiting()) showUpTo(size);
+        }
+    } else {
+        showUpTo(size);
+    }
+    if (!takeInSet() && !colourBehind_) return steps_.stop();
+    steps_.start([this] {
+        const std::size_t shown = attributedText().string().size();
+        // The next share of the code is coloured, or what is set of it shown.
+        const bool more = colourBehind_ ? (highlight(), true) : takeInSet();
+        if (attributedText().string().size() != shown) TextIntake::grew(*this);
+        return more && (colourBehind_ || isTakingIn());
+    });
+}
+
+template <MarkdownAdapter Adapter>
+bool MarkdownCodeBlockTextView<Adapter>::takeInSet() {
+    const std::string& all = coloured_.string();
+    const std::size_t ready = std::min(ahead_.ready(), all.size());
+    if (!ahead_.waiting() && ready == all.size()) {
+        showUpTo(all.size());
+        return false;
+    }
+    // The lines set so far, whole: the last line's colours can change as it grows.
+    const std::size_t lineEnd = ready == 0 ? std::string::npos : all.rfind('\n', ready - 1);
+    if (lineEnd != std::string::npos && lineEnd + 1 > attributedText().string().size()) showUpTo(lineEnd + 1);
+    return attributedText().string().size() != all.size() || ahead_.waiting();
+}
+
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::showUpTo(std::size_t end) {
+    const std::size_t shown = attributedText().string().size();
+    // What is shown as coloured_ has it stays, and is not laid out again.
+    const std::size_t common = std::min({shownAsColoured_, end, shown});
+    if (common == end && shown == end) return;
+    const std::size_t units = coloured_.utf16Offset(common);
+    const std::size_t endUnits = coloured_.utf16Offset(end);
+    if (common == 0)
+        setAttributedText(coloured_.attributedSubstring({0, endUnits}));
+    else
+        replaceCharacters({units, attributedText().length() - units},
+                          coloured_.attributedSubstring({units, endUnits - units}));
+    shownAsColoured_ = end;
 }
 
 template class MarkdownCodeBlockTextView<ResponseMarkdownAdapter>;

@@ -38,11 +38,11 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     void themeDidChange() override { highlight(); }
 
   private:
-    // The code as shown up to the start of its last line, while an answer writes the block: code
-    // that grew at its end is coloured and styled from that line on, the text shown before it kept.
+    // The code coloured up to the start of its last line, while an answer writes the block: code
+    // that grew at its end is coloured and styled from that line on, the text before it kept.
     struct Kept {
         std::string code;   // trimmed
-        std::size_t units;  // of the text shown, the part that is `code`
+        std::size_t units;  // of the coloured text, the part that is `code`
         std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
         std::optional<std::string> language;
         bool dark = false;
@@ -50,12 +50,25 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
 
     // Takes the next frames' shares of the code in until all of it is shown.
     void startTakingIn();
+    // Shows the coloured code, or sends it ahead to be set and shows the lines that are set.
+    void showColoured();
+    // Shows the lines of coloured_ that are set; whether some are still to come.
+    bool takeInSet();
+    // Shows coloured_ up to its byte `end` (a line's end, or its end).
+    void showUpTo(std::size_t end);
 
     std::string code_;
     std::optional<std::string> language_;
     int highlightCount_ = 0;
+    // The state of the colouring, at the end of coloured_, the code coloured and styled so far.
     std::optional<Kept> kept_;
+    UIKit::NSAttributedString coloured_;
+    // How many bytes at the start of the text shown are as coloured_ has them.
+    std::size_t shownAsColoured_ = 0;
     bool written_ = false;
+    // Coloured code goes ahead to be set; what arrived is still to be coloured, a frame's share at a time.
+    bool colourBehind_ = false;
+    TextIntake::Ahead ahead_;
     TextIntake::Steps steps_;
 };
 

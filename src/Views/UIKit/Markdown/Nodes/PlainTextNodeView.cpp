@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/uikit/ViewFlexLayout.hpp"
@@ -102,7 +103,13 @@ UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
     const bool written = target_ || (message && message->status == AppModels::MessageStatus::wip);
     ViewFlexLayout::markDirty(*this);
     if (written && goesOn(text, attributedText())) {
+        // What was sent ahead for a text this one does not go on from is not shown.
+        if (!target_ || !goesOn(text, *target_)) ahead_.reset();
         target_ = text;
+        // More than a little is set beside the main thread, from what was sent last.
+        const std::size_t from = std::max(ahead_.sent(), attributedText().string().size());
+        if (text.string().size() - from > TextIntake::smallBytes || ahead_.waiting())
+            ahead_.send(layoutManager(), text, from);
         if (!takeIn()) {
             steps_.stop();
             return *this;
@@ -116,6 +123,7 @@ UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
         return *this;
     }
     target_.reset();
+    ahead_.reset();
     steps_.stop();
     setAttributedText(text);
     return *this;
@@ -125,12 +133,16 @@ template <MarkdownAdapter Adapter>
 bool PlainTextNodeView<Adapter>::takeIn() {
     const std::string& all = target_->string();
     const std::size_t shown = attributedText().string().size();
-    std::size_t end = shown + TextIntake::take(all.size() - shown);
+    const std::size_t ready = std::min(ahead_.ready(), all.size());
+    // What is sent ahead comes as it is set; the rest a frame's share at a time.
+    std::size_t end = ahead_.waiting() || ready > shown ? std::max(shown, ready)
+                                                        : shown + TextIntake::take(all.size() - shown);
     // A character comes whole.
     while (end > shown && end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) --end;
     if (end == all.size()) {
         setAttributedText(*target_);
         target_.reset();
+        ahead_.reset();
         return false;
     }
     if (end > shown) setAttributedText(target_->attributedSubstring({0, target_->utf16Offset(end)}));

@@ -53,12 +53,14 @@ class PlainTextNodeView : public UIKit::UITextView,
                                      const UIKit::UIEdgeInsets& inset, const PlainTextNodeView* view);
     PlainTextNodeView(std::shared_ptr<AgentMessageContext> context, Stack stack);
 
-    // Shows as much more of target_ as this frame has room for; whether some is left.
+    // Shows as much more of target_ as is set beside the main thread, or as this frame has room for;
+    // whether some is left.
     bool takeIn();
 
     std::shared_ptr<AgentMessageContext> context_;
     // The text to show, while it is being taken in.
     std::optional<UIKit::NSAttributedString> target_;
+    TextIntake::Ahead ahead_;
     TextIntake::Steps steps_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UITableViewCell.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 
@@ -49,6 +50,28 @@ void TextIntake::Steps::stop() {
     // The run loop holds the link until it is invalidated; the target goes with it.
     const auto link = std::move(link_);
     link->invalidate();
+}
+
+bool TextIntake::Ahead::send(UIKit::NSLayoutManager& manager, const UIKit::NSAttributedString& text,
+                             std::size_t from) {
+    const std::uint64_t ticket = manager.prepareLayout(text, from);
+    if (ticket == 0) return false;
+    sent_.emplace_back(ticket, text.string().size());
+    return true;
+}
+
+std::size_t TextIntake::Ahead::ready() {
+    while (!sent_.empty() && UIKit::NSLayoutManager::isLayoutPrepared(sent_.front().first)) {
+        ready_ = sent_.front().second;
+        sent_.pop_front();
+    }
+    return ready_;
+}
+
+void TextIntake::Ahead::reset() {
+    for (const auto& [ticket, bytes] : sent_) UIKit::NSLayoutManager::cancelPreparedLayout(ticket);
+    sent_.clear();
+    ready_ = 0;
 }
 
 void TextIntake::grew(UIKit::UIView& view) {

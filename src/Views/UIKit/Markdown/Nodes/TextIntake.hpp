@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace UIKit {
 class CADisplayLink;
+class NSAttributedString;
+class NSLayoutManager;
 class UIView;
 }  // namespace UIKit
 
@@ -41,6 +46,25 @@ class TextIntake {
 
       private:
         std::shared_ptr<UIKit::CADisplayLink> link_;
+    };
+
+    // Text a view sends to be set beside the main thread before it shows it: the view then shows what
+    // is set, a whole text sent at a time, and the main thread only places its lines.
+    class Ahead {
+      public:
+        // Sends `text` from its byte `from` on, to be set as `manager` would lay it out; false when it
+        // cannot be (nothing is sent: the view sets it itself).
+        bool send(UIKit::NSLayoutManager& manager, const UIKit::NSAttributedString& text, std::size_t from);
+        // How many bytes of the text the latest text sent and set is.
+        std::size_t ready();
+        // The bytes of the last text sent.
+        std::size_t sent() const { return sent_.empty() ? ready_ : sent_.back().second; }
+        bool waiting() const { return !sent_.empty(); }
+        void reset();
+
+      private:
+        std::deque<std::pair<std::uint64_t, std::size_t>> sent_;  // ticket, bytes
+        std::size_t ready_ = 0;
     };
 
     // A view that grew on its own, outside an update of its list: the row of the list it sits in

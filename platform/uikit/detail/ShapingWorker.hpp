@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/uikit/detail/ParagraphShaping.hpp"
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace UIKit::detail {
+
+// Sets paragraphs in pango layouts on a thread of its own, so that text arriving faster than a frame
+// can shape it is set beside the main thread. The thread has a font map and contexts of its own (pango
+// shares no font between threads); a layout it made is handed to the main thread whole, lines and
+// extents computed, through the cache of paragraph layouts, and the main thread draws it, measures it in
+// it or lets it go only under the worker's lock, which the worker holds one layout at a time.
+class ShapingWorker {
+  public:
+    struct Paragraph {
+        std::string text;
+        std::vector<PangoAttrRange> attrs;  // cut to the paragraph, counted from its start
+        ParagraphSettings settings;
+        // A long paragraph that may have grown at its end (the text's last, or one that was): set as a
+        // grown paragraph, from the last line the worker set of its earlier text.
+        bool growing = false;
+    };
+    struct Job {
+        std::pair<unsigned, unsigned> serials;  // of the main thread's contexts, for the keys
+        std::vector<Paragraph> paragraphs;
+    };
+    using Ticket = std::uint64_t;
+
+    // Main thread. Tickets count up from 1.
+    static Ticket submit(Job job);
+    // Main thread: what the worker finished goes into the cache of paragraph layouts.
+    static void collect();
+    // Main thread: whether the job is finished and collected.
+    static bool isDone(Ticket ticket);
+    // Main thread: the job is not needed any more; what it set is let go.
+    static void cancel(Ticket ticket);
+    // Main thread: waits until every job submitted is finished, then collects.
+    static void waitUntilIdle();
+
+    // Whether the worker made the layout.
+    static bool isWorkers(PangoLayout* layout);
+    // Lets a reference go, under the lock when the worker made the layout.
+    static void unref(PangoLayout* layout);
+    // The worker's lock when `held`, else none.
+    static std::unique_lock<std::recursive_mutex> lockFor(bool held);
+    // The lock is made before any layout is kept, so that it outlives every keeper.
+    static std::recursive_mutex& lock();
+};
+
+}  // namespace UIKit::detail
