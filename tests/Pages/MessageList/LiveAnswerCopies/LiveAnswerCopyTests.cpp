@@ -594,11 +594,12 @@ TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) 
     EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
 
     // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
+    // The code view has its width, so its text is set beside the main thread: a byte of it costs the
+    // frame its colouring alone.
     constexpr std::size_t cellCost = 32;
     const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const std::size_t work = static_cast<std::size_t>(frames[i].measured) * cellCost +
-                                 frames[i].codeBytes * TextIntake::codeCost;
+        const std::size_t work = static_cast<std::size_t>(frames[i].measured) * cellCost + frames[i].codeBytes;
         EXPECT_LE(work, allowance) << "frame " << i << ": " << frames[i].measured << " cells measured and "
                                    << frames[i].codeBytes << " bytes of code taken in";
     }
