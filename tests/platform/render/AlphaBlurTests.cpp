@@ -61,6 +61,20 @@ void fillRows(cairo_surface_t* s, const std::function<int(int x, int y)>& pixel)
     cairo_surface_mark_dirty(s);
 }
 
+// A card of corner radius r filled black.
+void fillCard(cairo_surface_t* s, double x, double y, double w, double h, double r) {
+    cairo_t* cr = cairo_create(s);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5708);
+    cairo_arc(cr, x + r, y + h - r, r, 1.5708, 3.14159);
+    cairo_arc(cr, x + r, y + r, r, 3.14159, 4.71239);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
 }  // namespace
 
 // Shapes whose rows and columns repeat (a card's straight sides, stretches reaching an edge or just
@@ -80,19 +94,7 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
     }();
     const std::vector<Case> cases = {
         {"a rounded card with room for the blur", 121, 67,
-         [](cairo_surface_t* s) {
-             cairo_t* cr = cairo_create(s);
-             const double x = 20, y = 20, w = 81, h = 27, r = 9;
-             cairo_new_sub_path(cr);
-             cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
-             cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5708);
-             cairo_arc(cr, x + r, y + h - r, r, 1.5708, 3.14159);
-             cairo_arc(cr, x + r, y + r, r, 3.14159, 4.71239);
-             cairo_close_path(cr);
-             cairo_set_source_rgba(cr, 0, 0, 0, 1);
-             cairo_fill(cr);
-             cairo_destroy(cr);
-         }},
+         [](cairo_surface_t* s) { fillCard(s, 20, 20, 81, 27, 9); }},
         {"equal rows, one different row, then the same rows again", 37, 41,
          [](cairo_surface_t* s) {
              fillRows(s, [](int x, int y) {
@@ -110,19 +112,7 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
         {"rows that differ in their last pixel only", 24, 26,
          [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x == 23 ? y * 9 : 120; }); }},
         {"a wide card: long stretches of equal rows and of equal columns", 260, 150,
-         [](cairo_surface_t* s) {
-             cairo_t* cr = cairo_create(s);
-             const double x = 40.5, y = 35.25, w = 180, h = 80, r = 21;
-             cairo_new_sub_path(cr);
-             cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
-             cairo_arc(cr, x + w - r, y + h - r, r, 0, 1.5708);
-             cairo_arc(cr, x + r, y + h - r, r, 1.5708, 3.14159);
-             cairo_arc(cr, x + r, y + r, r, 3.14159, 4.71239);
-             cairo_close_path(cr);
-             cairo_set_source_rgba(cr, 0, 0, 0, 1);
-             cairo_fill(cr);
-             cairo_destroy(cr);
-         }},
+         [](cairo_surface_t* s) { fillCard(s, 40.5, 35.25, 180, 80, 21); }},
         {"equal columns from the left edge on, equal rows down to the bottom edge", 90, 80,
          [](cairo_surface_t* s) {
              fillRows(s, [](int x, int y) { return x < 70 ? (y < 10 ? y * 25 : 250) : (x * 11 + y) % 256; });
