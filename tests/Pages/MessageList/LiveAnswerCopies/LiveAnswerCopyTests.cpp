@@ -587,21 +587,29 @@ TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) 
     });
     ASSERT_NE(table, nullptr);
     ASSERT_NE(block, nullptr);
+    // What the worker sets is ready by each frame: a frame shows what its colouring sent.
     for (int frame = 0; frame < 400 && (UIKit::CADisplayLink::runningCount() > 0); ++frame)
-        turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+        turn([] {
+            UIKit::NSLayoutManager::waitForPreparedLayouts();
+            UIKit::CADisplayLink::step(1.0 / 120);
+        });
     EXPECT_EQ(table->inner().rowCount(), 301u);
     EXPECT_FALSE(block->textView().isTakingIn());
     EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
 
     // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
     // The code view has its width, so its text is set beside the main thread: a byte of it costs the
-    // frame its colouring alone.
+    // frame its colouring alone, and it may show a frame after the one that coloured it. So the
+    // frames up to each one stay within their allowances and one more.
     constexpr std::size_t cellCost = 32;
     const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
+    std::size_t work = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const std::size_t work = static_cast<std::size_t>(frames[i].measured) * cellCost + frames[i].codeBytes;
-        EXPECT_LE(work, allowance) << "frame " << i << ": " << frames[i].measured << " cells measured and "
-                                   << frames[i].codeBytes << " bytes of code taken in";
+        EXPECT_LE(static_cast<std::size_t>(frames[i].measured) * cellCost, allowance) << "frame " << i;
+        work += static_cast<std::size_t>(frames[i].measured) * cellCost + frames[i].codeBytes;
+        EXPECT_LE(work, (i + 2) * allowance) << "frames to " << i << ", the last: " << frames[i].measured
+                                             << " cells measured and " << frames[i].codeBytes
+                                             << " bytes of code taken in";
     }
     UIKit::CADisplayLink::reset();
 }
