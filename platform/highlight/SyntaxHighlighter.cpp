@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -266,6 +267,17 @@ std::size_t SyntaxHighlighter::linesColoured() {
 
 std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
     return builtWhileColouring;
+}
+
+void SyntaxHighlighter::waitForPreparedGrammars() {
+    auto& prepared = preparedGrammars();
+    for (;;) {
+        {
+            const std::lock_guard locked(prepared.lock);
+            if (prepared.pending.empty()) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool SyntaxHighlighter::needsGrammar(std::string_view language) {

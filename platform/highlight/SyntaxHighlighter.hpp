@@ -66,6 +66,8 @@ class SyntaxHighlighter {
     static std::size_t linesColoured();
     // Grammars built by colouring, on the caller's thread, since the process started (tests).
     static std::size_t grammarsBuiltWhileColouring();
+    // Returns once no grammar is being built apart (what a run of frames stepped at once waits for).
+    static void waitForPreparedGrammars();
 
   private:
     struct Impl;

@@ -12,6 +12,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -110,6 +111,7 @@ class AnswerIntake : public ::testing::Test {
     // set beside the main thread is set by then.
     static void nextFrame(MessageListView& list) {
         UIKit::NSLayoutManager::waitForPreparedLayouts();
+        Highlight::SyntaxHighlighter::waitForPreparedGrammars();
         UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
         list.layoutIfNeeded();
     }

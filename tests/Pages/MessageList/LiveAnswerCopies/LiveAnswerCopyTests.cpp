@@ -223,6 +223,7 @@ class LiveAnswerCopies : public ::testing::Test {
         while (shown.front()->textView().isTakingIn() && frames.size() < 400) {
             // What was sent to be set beside the main thread is set by the next frame.
             UIKit::NSLayoutManager::waitForPreparedLayouts();
+            Highlight::SyntaxHighlighter::waitForPreparedGrammars();
             frames.push_back(AllocationCount::during(largeBlock, [&] {
                 UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
                 list->layoutIfNeeded();
@@ -405,6 +406,7 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     ASSERT_EQ(shown.size(), 1u);
     for (int frame = 0; shown.front()->textView().isTakingIn() && frame < 100; ++frame) {
         UIKit::NSLayoutManager::waitForPreparedLayouts();
+        Highlight::SyntaxHighlighter::waitForPreparedGrammars();
         UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
         list->layoutIfNeeded();
     }
@@ -591,6 +593,7 @@ TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) 
     for (int frame = 0; frame < 400 && (UIKit::CADisplayLink::runningCount() > 0); ++frame)
         turn([] {
             UIKit::NSLayoutManager::waitForPreparedLayouts();
+            Highlight::SyntaxHighlighter::waitForPreparedGrammars();
             UIKit::CADisplayLink::step(1.0 / 120);
         });
     EXPECT_EQ(table->inner().rowCount(), 301u);
