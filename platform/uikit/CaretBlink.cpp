@@ -25,6 +25,11 @@ bool CaretBlink::shows(const UIView& view, std::size_t location, std::size_t len
     const double phase = std::fmod(now - since_, 2 * kHalfPeriod);
     const bool shown = phase < kHalfPeriod;
     const double next = (shown ? kHalfPeriod : 2 * kHalfPeriod) - phase;
+    // Drawn again before its change (another view's frame): the wake already asked for stays.
+    const double due = now + next;
+    if (std::abs(due - wakeAt_) < 1e-6 && caret == wakeRect_) return shown;
+    wakeAt_ = due;
+    wakeRect_ = caret;
     wake_.cancel();
     // The job runs on the main thread, as the view's end does, which cancels it first.
     auto* target = const_cast<UIView*>(&view);

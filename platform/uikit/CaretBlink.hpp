@@ -29,6 +29,9 @@ class CaretBlink {
     double since_ = -1;
     std::size_t location_ = 0;
     std::size_t length_ = 0;
+    // When the wake asked for comes, on the animation clock, and the place it draws again.
+    double wakeAt_ = -1;
+    CGRect wakeRect_;
     Concurrency::TimerToken wake_;
 };
 
