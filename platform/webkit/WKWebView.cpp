@@ -221,6 +221,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         self->settingUp = true;
         auto task = setUpSession(self);
         auto result = co_await std::move(task);
+        if (!result && result.error().code == WKError::Code::browserExited) {
+            // A browser that ends while the page is being made (it can die as it starts) is started
+            // once more before the page reports a failure.
+            Foundation::log(Foundation::LogLevel::info, "web view: starting the browser again for the page");
+            auto again = setUpSession(self);
+            result = co_await std::move(again);
+        }
         self->settingUp = false;
         auto waiters = std::move(self->sessionWaiters);
         self->sessionWaiters.clear();

@@ -30,8 +30,13 @@ Browser& Browser::shared() {
 }
 
 void Browser::endProcessAtExit() {
-    // Nothing runs the waits any more: only the process and its threads go.
+    // Nothing runs the waits any more: only the process and its threads go. Commands still waiting
+    // hold the link too, so the pipe (and with it the process and its profile) goes by itself.
     exiting_ = true;
+    if (link_) {
+        link_->closed = true;
+        link_->pipe.reset();
+    }
     link_.reset();
 }
 
@@ -325,7 +330,10 @@ void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value mess
 void Browser::closed(const std::shared_ptr<Link>& link) {
     if (link != link_) return;
     link->closed = true;
-    Foundation::log(Foundation::LogLevel::warning, "web view: the browser process ended");
+    const auto said = link->pipe->lastOutput(600);
+    Foundation::log(Foundation::LogLevel::warning,
+                    said.empty() ? std::string("web view: the browser process ended")
+                                 : "web view: the browser process ended; its last output: " + said);
     link_.reset();
     failAll(WKError{WKError::Code::browserExited, "the browser process ended"});
     settleAttachWaits(WKError{WKError::Code::browserExited, "the browser process ended"});

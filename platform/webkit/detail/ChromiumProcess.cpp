@@ -6,8 +6,10 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -204,6 +206,11 @@ std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path&
         "--user-data-dir=" + profile.string(),
     };
     if (!sandboxed) args.emplace_back("--no-sandbox");
+    // A container's shared-memory folder is often a few tens of megabytes; the browser's pages fill it
+    // and the browser ends. It then keeps that memory in the temporary folder instead.
+    if (struct statvfs shared {}; ::statvfs("/dev/shm", &shared) != 0 ||
+                                  static_cast<unsigned long long>(shared.f_bavail) * shared.f_frsize < (1ull << 30))
+        args.emplace_back("--disable-dev-shm-usage");
     args.emplace_back("about:blank");
     return args;
 }
@@ -342,6 +349,33 @@ ChromiumProcess::ChromiumProcess(pid_t pid, int commandFd, int eventFd, std::fil
 
 void ChromiumProcess::kill() {
     if (!reaped_) ::kill(-pid_, SIGKILL);
+}
+
+std::string ChromiumProcess::lastOutput(std::size_t limit) const {
+    std::string tail;
+    bool cut = false;
+    const int fd = ::open((profile_ / "browser.log").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return tail;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        cut = size > limit;
+        tail.resize(std::min(size, limit));
+        const ssize_t n = ::pread(fd, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
+        tail.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    if (cut) {
+        const auto lineStart = tail.find('\n');
+        tail = lineStart == std::string::npos ? std::string() : tail.substr(lineStart + 1);
+    }
+    for (char& c : tail) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') c = ' ';
+        else if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    while (!tail.empty() && tail.back() == ' ') tail.pop_back();
+    return tail;
 }
 
 ChromiumProcess::~ChromiumProcess() {

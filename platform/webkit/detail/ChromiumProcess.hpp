@@ -28,6 +28,9 @@ class ChromiumProcess {
     int eventFd() const { return eventFd_; }
     // Kills the group now; the pipes then report their end.
     void kill();
+    // The end of what the browser wrote to its standard error (at most `limit` bytes, whole lines,
+    // only printable text): why it ended, when it ends unasked.
+    std::string lastOutput(std::size_t limit) const;
 
     // Whom the browser runs as, and whether its own sandbox can start. A program run as root starts
     // the browser as an unprivileged user (its sandbox refuses root); the sandbox needs user

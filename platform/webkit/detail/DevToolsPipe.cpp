@@ -149,4 +149,8 @@ pid_t DevToolsPipe::pid() const {
     return state_->process->pid();
 }
 
+std::string DevToolsPipe::lastOutput(std::size_t limit) const {
+    return state_->process->lastOutput(limit);
+}
+
 }  // namespace WebKit::detail

@@ -26,6 +26,8 @@ class DevToolsPipe {
     // Queues one message (without its terminator); dropped once the pipe is closed.
     void send(std::string message);
     pid_t pid() const;
+    // What the browser last wrote to its standard error.
+    std::string lastOutput(std::size_t limit) const;
 
   private:
     struct State;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -524,30 +525,50 @@ TEST_F(WKWebViewTest, WithoutASettingTheBrowsersOwnProgramStartsWithOnlyTheAppsF
     browser.shutdown();
 }
 
+// A shell script installed as the app's browser for its lifetime: `before` runs first, with NOTES
+// standing for a folder it may write in, then the real browser. It lives where the browser's user (an
+// unprivileged one when the tests run as root) reaches it, which the build folder need not be.
+class BrowserWrapper {
+  public:
+    explicit BrowserWrapper(const std::string& before) {
+        const auto real =
+            WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
+        if (!real) throw std::runtime_error("no browser to wrap");
+        std::string made = (std::filesystem::temp_directory_path() / "vantorel-wrapper-XXXXXX").string();
+        if (!::mkdtemp(made.data())) throw std::runtime_error("no folder for the wrapper");
+        folder_ = made;
+        std::filesystem::create_directories(notes());
+        ::chmod(folder_.c_str(), 0755);
+        ::chmod(notes().c_str(), 0777);
+        const auto program = folder_ / "browser";
+        {
+            std::ofstream out(program);
+            out << "#!/bin/sh\nNOTES='" << notes().string() << "'\n"
+                << before << "\nexec '" << real->string() << "' \"$@\"\n";
+        }
+        ::chmod(program.c_str(), 0755);
+        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, program.string());
+    }
+    ~BrowserWrapper() {
+        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    BrowserWrapper(const BrowserWrapper&) = delete;
+    BrowserWrapper& operator=(const BrowserWrapper&) = delete;
+
+    std::filesystem::path notes() const { return folder_ / "notes"; }
+
+  private:
+    std::filesystem::path folder_;
+};
+
 TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
-    const auto real =
-        WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
-    ASSERT_TRUE(real);
-    // The browser closes strays itself once it runs; what it is handed shows before it starts. The
-    // wrapper lives where the browser's user (an unprivileged one when the tests run as root) reaches
-    // it, which the build folder need not be.
-    std::string made = (std::filesystem::temp_directory_path() / "vantorel-wrapper-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(made.data()));
-    const std::filesystem::path wrapperFolder = made;
-    const auto notes = wrapperFolder / "notes";
-    std::filesystem::create_directories(notes);
-    ::chmod(wrapperFolder.c_str(), 0755);
-    ::chmod(notes.c_str(), 0777);
-    const auto program = wrapperFolder / "browser";
-    {
-        std::ofstream out(program);
-        out << "#!/bin/sh\nls -l /proc/$$/fd > '" << (notes / "descriptors").string() << "'\nexec '"
-            << real->string() << "' \"$@\"\n";
-    }
-    ::chmod(program.c_str(), 0755);
-    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, program.string());
+    // The browser closes strays itself once it runs; what it is handed shows before it starts.
+    BrowserWrapper wrapper("ls -l /proc/$$/fd > \"$NOTES/descriptors\"");
+    const auto notes = wrapper.notes();
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     // Above the descriptors the browser is given on purpose, as a connection of a running app would be.
@@ -558,7 +579,6 @@ TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     write("page/index.html", "<!doctype html><body></body>");
     webView_ = makeWebView();
     load(*webView_);
-    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
     ::close(held);
     ::close(pair[0]);
     ::close(pair[1]);
@@ -569,7 +589,62 @@ TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     EXPECT_EQ(listed.find("socket:[" + std::to_string(own.st_ino) + "]"), std::string::npos) << listed;
     webView_.reset();
     browser.shutdown();
-    std::filesystem::remove_all(wrapperFolder);
+}
+
+// A browser can die as it starts (a container's small shared memory, a crash): the page is made in a
+// browser started once more, and the log keeps what the one that died said last.
+TEST_F(WKWebViewTest, ABrowserThatEndsAsItStartsIsStartedOnceMoreForThePage) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    BrowserWrapper wrapper(
+        "if [ ! -e \"$NOTES/started\" ]; then : > \"$NOTES/started\"; "
+        "echo 'the first start ends here' >&2; exit 1; fi");
+    Foundation::LogCapture log;
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    EXPECT_TRUE(std::filesystem::exists(wrapper.notes() / "started")) << "the first start did not end";
+    EXPECT_TRUE(log.contains("the browser process ended; its last output: the first start ends here"));
+    auto answer = run(webView_->evaluateJavaScript("6 * 7"));
+    ASSERT_TRUE(answer) << answer.error().description();
+    webView_.reset();
+    browser.shutdown();
+}
+
+// A program can end while a command to the browser still waits for its answer: the browser is ended
+// with it all the same, and its profile folder goes.
+TEST_F(WKWebViewTest, AtExitTheBrowserEndsAndItsProfileGoesThoughACommandStillWaits) {
+    // The child runs this test anew up to the exit: it finds the folder by its parent's number.
+    const auto temporaryOf = [](pid_t test) {
+        return std::filesystem::temp_directory_path() / ("vantorel-exit-" + std::to_string(test));
+    };
+    const auto temporary = temporaryOf(::getpid());
+    std::filesystem::create_directories(temporary);
+    ::chmod(temporary.c_str(), 01777);  // the browser's user keeps its own files there too
+    write("page/index.html", "<!doctype html><body></body>");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::filesystem::remove_all(temporary);
+            ::setenv("TMPDIR", temporaryOf(::getppid()).c_str(), 1);
+            WebKit::detail::Browser::shared().shutdown();
+            webView_ = makeWebView();
+            webView_->loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
+                                  Foundation::URL::fileURLWithPath(folder_ / "page"));
+            if (!MainActor::runUntil([&] { return !delegate_->events.empty(); }) ||
+                delegate_->events.back() != "finish")
+                std::_Exit(2);
+            auto hung = Concurrency::spawnOnMainActor(
+                [view = webView_]() { return view->callAsyncJavaScript(waitingForever); });
+            if (!MainActor::runUntil([&] { return !delegate_->messages.empty(); })) std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        left.push_back(entry.path().filename().string());
+    std::filesystem::remove_all(temporary);
+    EXPECT_TRUE(left.empty()) << "left in the temporary folder: " << left.front();
 }
 
 // The page tabs the browser holds, by asking it.
