@@ -219,11 +219,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             co_return co_await Concurrency::withUnsafeContinuation<SessionResult>(std::move(body));
         }
         self->settingUp = true;
+        const auto endsBefore = Browser::shared().unaskedEnds();
         auto task = setUpSession(self);
         auto result = co_await std::move(task);
-        if (!result && result.error().code == WKError::Code::browserExited) {
-            // A browser that ends while the page is being made (it can die as it starts) is started
-            // once more before the page reports a failure.
+        if (!result && result.error().code == WKError::Code::browserExited && self->owner &&
+            Browser::shared().unaskedEnds() > endsBefore) {
+            // A browser that ends unasked while a web view's page is being made (it can die as it starts)
+            // is started once more before the page reports a failure; one shut down stays so.
             Foundation::log(Foundation::LogLevel::info, "web view: starting the browser again for the page");
             auto again = setUpSession(self);
             result = co_await std::move(again);

@@ -330,6 +330,7 @@ void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value mess
 void Browser::closed(const std::shared_ptr<Link>& link) {
     if (link != link_) return;
     link->closed = true;
+    ++unaskedEnds_;
     const auto said = link->pipe->lastOutput(600);
     Foundation::log(Foundation::LogLevel::warning,
                     said.empty() ? std::string("web view: the browser process ended")

@@ -76,6 +76,8 @@ class Browser {
 
     // Counts the browser processes started; a page belongs to the process of the count it was made in.
     std::uint64_t generation() const { return generation_; }
+    // Counts the browser processes that ended unasked (a crash, a kill), not by shutdown().
+    std::uint64_t unaskedEnds() const { return unaskedEnds_; }
     bool isRunning() const;
     std::optional<pid_t> pid() const;
 
@@ -126,6 +128,7 @@ class Browser {
     std::shared_ptr<Link> link_;
     bool exiting_ = false;
     std::uint64_t generation_ = 0;
+    std::uint64_t unaskedEnds_ = 0;
     std::uint64_t startTabOffered_ = 0;  // the generation whose start tab was offered
     std::int64_t nextId_ = 0;
     std::map<std::int64_t, Pending> pending_;
