@@ -182,5 +182,10 @@ const vtMermaid = (() => {
     return { width: w, height: h };
   }
 
-  return { renderSVG, measure, rasterize, fit };
+  // The library's first set-up, in the light theme, unless a render has set it up already.
+  function setUp() {
+    if (configuredTheme === null) configure("light");
+  }
+
+  return { setUp, renderSVG, measure, rasterize, fit };
 })();

@@ -348,6 +348,29 @@ TEST_F(MermaidServiceTest, TheFirstRenderOfANewPageCallsThePageWithoutResizingIt
     EXPECT_TRUE(called) << "the page was never called";
 }
 
+// A new page sets the library up (its locked settings among it) while it waits for its first diagram,
+// so that the first render does not.
+TEST_F(MermaidServiceTest, TheGeneratorPageSetsTheLibraryUpBeforeItsFirstDiagram) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    ASSERT_TRUE(MainActor::runUntil([&] { return !service_->renderer->webViews.empty(); }, 90s))
+        << "the page never loaded";
+    // Asked once the page has been idle.
+    auto asked = Concurrency::spawnOnMainActor([page = service_->renderer->webViews.front()->inner] {
+        return page->callAsyncJavaScript(
+            "await new Promise((idle) => requestIdleCallback(idle));\n"
+            "return mermaid.mermaidAPI.getConfig().secure.includes('htmlLabels');",
+            {});
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(asked));
+    const auto& reply = *asked.result();
+    ASSERT_TRUE(reply && reply->has_value()) << (reply ? "no value" : reply.error().description());
+    EXPECT_EQ((*reply)->value(), boost::json::value(true))
+        << "the library waits for the first diagram to be set up";
+    ASSERT_FALSE(service_->render(request(0, "graph LR; set --> drawn")));
+    ASSERT_TRUE(received_.waitFor(1));
+    EXPECT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+}
+
 // The files the build lists under a name (a kind of diagram, a layout) in the diagram pages' list.
 std::vector<std::string> listedFiles(const std::string& name) {
     const auto list = Foundation::Bundle::main().path("MermaidFiles", "js");
