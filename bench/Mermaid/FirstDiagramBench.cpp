@@ -127,8 +127,8 @@ void printTimeline(BenchSupport::LocalApp& app, Clock::time_point opening, Clock
     using Milliseconds = std::chrono::duration<double, std::milli>;
     // Milliseconds after the opening fence, of an app time and of a page time.
     const auto fromApp = [&](Clock::time_point t) { return Milliseconds(t - opening).count(); };
-    const double openingEpoch = Milliseconds(std::chrono::system_clock::now().time_since_epoch()).count() -
-                                fromApp(Clock::now());
+    const double openingEpoch =
+        Milliseconds(std::chrono::system_clock::now().time_since_epoch()).count() - fromApp(Clock::now());
     std::vector<std::pair<double, std::string>> steps{{0.0, "app: opening fence sent"},
                                                       {fromApp(closing), "app: closing fence sent"},
                                                       {fromApp(shown), "app: picture shown"}};

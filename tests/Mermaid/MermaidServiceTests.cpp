@@ -427,16 +427,19 @@ TEST_F(MermaidServiceTest, TheFirstDiagramOfAKindAsksForAllOfItsFilesAtOnce) {
     ASSERT_FALSE(service_->render(request(0, "flowchart TD\n  A[Asked] --> B{At once?}\n  B --> C[Drawn]")));
     ASSERT_TRUE(MainActor::runUntil([&] { return relay.holding(); }, 90s)) << "the diagram asked for no file";
     // Until every listed file has been asked for; the checks below tell which were not.
-    MainActor::runUntil([&] {
-        const auto urls = askedAfterCall();
-        return std::ranges::all_of(listed, [&](const std::string& file) { return asked(urls, file); });
-    }, 30s);
+    MainActor::runUntil(
+        [&] {
+            const auto urls = askedAfterCall();
+            return std::ranges::all_of(listed, [&](const std::string& file) { return asked(urls, file); });
+        },
+        30s);
     const auto heldBack = askedAfterCall();
     relay.release();
     ASSERT_TRUE(received_.waitFor(1));
     ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
     for (const auto& file : listed)
-        EXPECT_TRUE(asked(heldBack, file)) << "the page waited for " << heldBack.front() << " to ask for " << file;
+        EXPECT_TRUE(asked(heldBack, file))
+            << "the page waited for " << heldBack.front() << " to ask for " << file;
     const auto later = askedAfterCall();
     for (std::size_t i = heldBack.size(); i < later.size(); ++i)
         ADD_FAILURE() << later[i] << " was asked for only after the files before it had been read";

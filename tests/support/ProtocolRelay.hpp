@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
