@@ -3,7 +3,7 @@
 # page asks for all of them at once, instead of one level of imports after another as the browser
 # finds each in the file before.
 #   cmake -DROOT=<folder of the library's entry> -DENTRY=<entry file> -DOUT=<script> -P VtMermaidFiles.cmake
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 
 # The files a module imports statically, relative to ROOT (a minified module has no line breaks:
 # its ";" are made line breaks first, which CMake lists would take for separators).
