@@ -61,5 +61,12 @@ if(EXISTS ${vt_mermaid_modules})
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_modules} ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs
     DEPENDS ${vt_mermaid_modules} ${vt_mermaid_chunks})
   list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs)
+  # For each kind of diagram (and each layout), the files beyond the core's that its first use loads,
+  # so that a page asks for them all at once.
+  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js
+    COMMAND ${CMAKE_COMMAND} -DROOT=${VT_GENERATED_RESOURCES_DIR} -DENTRY=mermaid.esm.min.mjs
+            -DOUT=${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js -P ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake
+    DEPENDS ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake)
+  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js)
 endif()
 add_custom_target(vt_web_resources ALL DEPENDS ${vt_web_outputs})

@@ -62,10 +62,37 @@ const vtMermaid = (() => {
     return new XMLSerializer().serializeToString(root);
   }
 
+  // With the first diagram of each kind, every file that kind loads beyond the core (and the layout's,
+  // with the first diagram of all) is asked for at once: the browser would find them one level of
+  // imports after another, each only once it has read the file before.
+  const askedFor = new Set();
+  function askForFilesOf(source) {
+    if (typeof vtMermaidFiles === "undefined") return;
+    let kind;
+    try {
+      kind = mermaid.detectType(source);
+    } catch (e) {
+      return;  // no kind it knows: the render says so
+    }
+    const layout = mermaid.mermaidAPI.getConfig().layout;
+    const files = [];
+    if (Object.hasOwn(vtMermaidFiles.kinds, kind)) files.push(...vtMermaidFiles.kinds[kind]);
+    if (Object.hasOwn(vtMermaidFiles.layouts, layout)) files.push(...vtMermaidFiles.layouts[layout]);
+    for (const file of files) {
+      if (askedFor.has(file)) continue;
+      askedFor.add(file);
+      const link = document.createElement("link");
+      link.rel = "modulepreload";
+      link.href = file;
+      document.head.appendChild(link);
+    }
+  }
+
   // The SVG text of a source, or a thrown Error whose message says why.
   async function renderSVG(source, theme) {
     if (typeof mermaid === "undefined") throw new Error("the Mermaid library is missing");
     configure(theme);
+    askForFilesOf(source);
     renderCount += 1;
     const id = "vt-mermaid-" + renderCount;
     try {
@@ -155,5 +182,10 @@ const vtMermaid = (() => {
     return { width: w, height: h };
   }
 
-  return { renderSVG, measure, rasterize, fit };
+  // The library's first set-up, in the light theme, unless a render has set it up already.
+  function setUp() {
+    if (configuredTheme === null) configure("light");
+  }
+
+  return { setUp, renderSVG, measure, rasterize, fit };
 })();

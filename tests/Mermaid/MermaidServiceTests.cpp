@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <boost/json/value.hpp>
+
+#include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/webkit/detail/Browser.hpp"
@@ -341,6 +346,104 @@ TEST_F(MermaidServiceTest, TheFirstRenderOfANewPageCallsThePageWithoutResizingIt
         EXPECT_NE(p.method, "Emulation.setDeviceMetricsOverride") << "the page was resized after its load";
     }
     EXPECT_TRUE(called) << "the page was never called";
+}
+
+// A new page sets the library up (its locked settings among it) while it waits for its first diagram,
+// so that the first render does not.
+TEST_F(MermaidServiceTest, TheGeneratorPageSetsTheLibraryUpBeforeItsFirstDiagram) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    ASSERT_TRUE(MainActor::runUntil([&] { return !service_->renderer->webViews.empty(); }, 90s))
+        << "the page never loaded";
+    // Asked once the page has been idle.
+    auto asked = Concurrency::spawnOnMainActor([page = service_->renderer->webViews.front()->inner] {
+        return page->callAsyncJavaScript(
+            "await new Promise((idle) => requestIdleCallback(idle));\n"
+            "return mermaid.mermaidAPI.getConfig().secure.includes('htmlLabels');",
+            {});
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(asked));
+    const auto& reply = *asked.result();
+    ASSERT_TRUE(reply && reply->has_value()) << (reply ? "no value" : reply.error().description());
+    EXPECT_EQ((*reply)->value(), boost::json::value(true))
+        << "the library waits for the first diagram to be set up";
+    ASSERT_FALSE(service_->render(request(0, "graph LR; set --> drawn")));
+    ASSERT_TRUE(received_.waitFor(1));
+    EXPECT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+}
+
+// The files the build lists under a name (a kind of diagram, a layout) in the diagram pages' list.
+std::vector<std::string> listedFiles(const std::string& name) {
+    const auto list = Foundation::Bundle::main().path("MermaidFiles", "js");
+    if (!list) return {};
+    std::ifstream in(*list);
+    const std::string entry = "\"" + name + "\": [";
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(entry);
+        if (at == std::string::npos) continue;
+        std::vector<std::string> files;
+        const auto end = line.find(']', at);
+        for (auto open = line.find('"', at + entry.size()); open < end; open = line.find('"', open + 1)) {
+            const auto close = line.find('"', open + 1);
+            files.push_back(line.substr(open + 1, close - open - 1));
+            open = close;
+        }
+        return files;
+    }
+    return {};
+}
+
+// The first diagram of a kind asks for every file its kind and its layout load beyond the library's
+// core at once: while the first of them is held back unread, the others are asked for too, and none
+// comes later.
+TEST_F(MermaidServiceTest, TheFirstDiagramOfAKindAsksForAllOfItsFilesAtOnce) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    auto listed = listedFiles("flowchart-v2");
+    ASSERT_FALSE(listed.empty()) << "the build lists no files of the kind";
+    for (auto& file : listedFiles("dagre")) listed.push_back(std::move(file));
+    const auto asked = [](const std::vector<std::string>& urls, const std::string& file) {
+        return std::ranges::any_of(urls, [&](const std::string& url) { return url.ends_with("/" + file); });
+    };
+    auto& browser = WebKit::detail::Browser::shared();
+    service_.reset();
+    MainActor::drain();
+    browser.shutdown();
+    VtTest::ProtocolRelay relay;
+    // The page's own files are asked for before its first call; the files asked for after it are the
+    // diagram's. The answer to the first of these, and all the app sends after it, wait.
+    relay.holdFromApp([called = false](const VtTest::ProtocolRelay::Passed& p) mutable {
+        if (p.method == "Runtime.evaluate") called = true;
+        return called && p.method == "Fetch.fulfillRequest";
+    });
+    const auto askedAfterCall = [&] {
+        std::vector<std::string> files;
+        bool called = false;
+        for (const auto& p : relay.passed()) {
+            if (p.fromApp && p.method == "Runtime.evaluate") called = true;
+            if (called && !p.fromApp && p.method == "Fetch.requestPaused") files.push_back(p.url);
+        }
+        return files;
+    };
+    service_ = MermaidService::make();
+    ASSERT_FALSE(service_->render(request(0, "flowchart TD\n  A[Asked] --> B{At once?}\n  B --> C[Drawn]")));
+    ASSERT_TRUE(MainActor::runUntil([&] { return relay.holding(); }, 90s)) << "the diagram asked for no file";
+    // Until every listed file has been asked for; the checks below tell which were not.
+    MainActor::runUntil(
+        [&] {
+            const auto urls = askedAfterCall();
+            return std::ranges::all_of(listed, [&](const std::string& file) { return asked(urls, file); });
+        },
+        30s);
+    const auto heldBack = askedAfterCall();
+    relay.release();
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+    for (const auto& file : listed)
+        EXPECT_TRUE(asked(heldBack, file))
+            << "the page waited for " << heldBack.front() << " to ask for " << file;
+    const auto later = askedAfterCall();
+    for (std::size_t i = heldBack.size(); i < later.size(); ++i)
+        ADD_FAILURE() << later[i] << " was asked for only after the files before it had been read";
+    browser.shutdown();
 }
 
 // The diagram browser goes once it has been unused for a while, and the next diagram brings it back:

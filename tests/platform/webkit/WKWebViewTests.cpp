@@ -106,6 +106,16 @@ class WKWebViewTest : public ::testing::Test {
             << (delegate_->failures.empty() ? "" : delegate_->failures.back().description());
     }
 
+    // Ends the browser, loads a blank page in webView_, which starts a new one, and gives its process.
+    std::optional<pid_t> blankPageInANewBrowser() {
+        auto& browser = WebKit::detail::Browser::shared();
+        browser.shutdown();
+        write("page/index.html", "<!doctype html><body></body>");
+        webView_ = makeWebView();
+        load(*webView_);
+        return browser.pid();
+    }
+
     template <class T>
     T run(Concurrency::Task<T> task) {
         auto handle = Concurrency::spawnOnMainActor([t = std::make_shared<Concurrency::Task<T>>(std::move(
@@ -467,13 +477,9 @@ std::vector<std::string> procEntries(pid_t pid, const char* file) {
 
 TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
     auto& browser = WebKit::detail::Browser::shared();
-    browser.shutdown();
     ::setenv("VT_TEST_SERVICE_PASSWORD", "not-for-the-browser", 1);
-    write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView();
-    load(*webView_);
+    const auto pid = blankPageInANewBrowser();
     ::unsetenv("VT_TEST_SERVICE_PASSWORD");
-    const auto pid = browser.pid();
     ASSERT_TRUE(pid);
 
     const auto environment = procEntries(*pid, "environ");
@@ -505,11 +511,7 @@ TEST_F(WKWebViewTest, WithoutASettingTheBrowsersOwnProgramStartsWithOnlyTheAppsF
     if (!WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::packagedExecutable))
         GTEST_SKIP() << "the browser is not installed where its package puts it";
     auto& browser = WebKit::detail::Browser::shared();
-    browser.shutdown();
-    write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView();
-    load(*webView_);
-    const auto pid = browser.pid();
+    const auto pid = blankPageInANewBrowser();
     ASSERT_TRUE(pid);
     const auto line = procEntries(*pid, "cmdline");
     ASSERT_FALSE(line.empty());
@@ -667,10 +669,8 @@ int pageTabs() {
 // data store of their own, which the first page's store never reaches.
 TEST_F(WKWebViewTest, TheFirstPageOfANewBrowserTakesTheTabItStartedWithAndSharesItsStoreWithNoOther) {
     auto& browser = WebKit::detail::Browser::shared();
-    browser.shutdown();
-    write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView();
-    load(*webView_);
+    blankPageInANewBrowser();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(pageTabs(), 1) << "a tab was made beside the one the browser opened with";
     auto stored = run(webView_->evaluateJavaScript("localStorage.setItem('kept', 'first'); 'done'"));
     ASSERT_TRUE(stored) << stored.error().description();
@@ -701,11 +701,7 @@ TEST_F(WKWebViewTest, TheFirstPageOfANewBrowserTakesTheTabItStartedWithAndShares
 // and no spare page process: only the page's own and the one of the browser's own interface pages.
 TEST_F(WKWebViewTest, TheBrowserRunsOnePageProcessAndNoGpuOrNetworkHelper) {
     auto& browser = WebKit::detail::Browser::shared();
-    browser.shutdown();
-    write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView();
-    load(*webView_);
-    const auto pid = browser.pid();
+    const auto pid = blankPageInANewBrowser();
     ASSERT_TRUE(pid);
     // Its helpers are in its process group, or name its profile.
     std::string profile;
@@ -751,10 +747,7 @@ TEST_F(WKWebViewTest, AProgramRunAsRootStartsTheBrowserAsAnUnprivilegedUserAndLo
     const auto expected = WebKit::detail::ChromiumProcess::confinement();
     ASSERT_TRUE(expected.user) << expected.description;
     Foundation::LogCapture log;
-    write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView();
-    load(*webView_);
-    const auto pid = browser.pid();
+    const auto pid = blankPageInANewBrowser();
     ASSERT_TRUE(pid);
 
     EXPECT_EQ(processUser(*pid), std::pair(65534L, 65534L));
