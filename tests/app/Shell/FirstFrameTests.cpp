@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -234,6 +235,37 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     ASSERT_GT(reach, 0) << "the composer card's shadows are on the first frame";
     // Each masked layer pushes its content and its mask.
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
+}
+
+// The screen's pixels are faulted in whole large pages where the system gives them: the first frame
+// does not take a page fault for every 4 KB of them.
+TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(setting, modes);
+    if (modes.empty() || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system gives no large pages";
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto pixels = reinterpret_cast<std::uintptr_t>(firstFrame->pixels().data());
+    const double bytes = static_cast<double>(firstFrame->pixels().size()) * 4;
+    // How much of the mappings that hold them is in large pages.
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false, listed = false;
+    double large = 0;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            inside = from < pixels + static_cast<std::uintptr_t>(bytes) && pixels < to;
+            listed = listed || inside;
+            continue;
+        }
+        long kilobytes = 0;
+        if (inside && std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kilobytes) == 1)
+            large += static_cast<double>(kilobytes) * 1024;
+    }
+    ASSERT_TRUE(listed) << "the pixels' mappings are listed";
+    EXPECT_GE(large, bytes / 2) << "of " << bytes << " bytes of pixels";
 }
 
 }  // namespace
