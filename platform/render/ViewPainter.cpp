@@ -361,11 +361,11 @@ std::optional<CGRect> inkBounds(const CALayer& layer) {
 }
 
 // Where a layer's own painting (paintLayerBody) can leave ink, in its coordinates; none when that is
-// not worked out here (subviews, a transformed sublayer). A view's drawing stays within its bounds but
-// for the margin the frame damage allows it too.
+// not worked out here (subviews, a portal's source, a transformed sublayer). A view's drawing stays
+// within its bounds but for the margin the frame damage allows it too.
 std::optional<CGRect> bodyInk(const CALayer& layer, const UIView* view, const UIViewPresentationState& shown,
                               double scale) {
-    if (view && !view->subviews().empty()) return std::nullopt;
+    if (view && (!view->subviews().empty() || dynamic_cast<const UIPortalView*>(view))) return std::nullopt;
     constexpr double drawingMargin = 3;
     CGRect ink = shown.bounds.insetBy(-drawingMargin, -drawingMargin);
     if (!layer.masksToBounds) {
