@@ -360,6 +360,40 @@ std::optional<CGRect> inkBounds(const CALayer& layer) {
                   ink.minY() + frame.minY() + frame.height() / 2 - bounds.height() / 2, ink.width(), ink.height()};
 }
 
+// Where a layer's own painting (paintLayerBody) can leave ink, in its coordinates; none when that is
+// not worked out here (subviews, a portal's source, a transformed sublayer). A view's drawing stays
+// within its bounds but for the margin the frame damage allows it too.
+std::optional<CGRect> bodyInk(const CALayer& layer, const UIView* view, const UIViewPresentationState& shown,
+                              double scale) {
+    if (view && (!view->subviews().empty() || dynamic_cast<const UIPortalView*>(view))) return std::nullopt;
+    constexpr double drawingMargin = 3;
+    CGRect ink = shown.bounds.insetBy(-drawingMargin, -drawingMargin);
+    if (!layer.masksToBounds) {
+        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path) {
+            CGRect path = shape->path->bounds();
+            if (shape->strokeColor && shape->lineWidth > 0)
+                path = path.insetBy(-5 * shape->lineWidth - 1, -5 * shape->lineWidth - 1);
+            ink = ink.unionWith(path);
+        }
+        for (const auto& sub : layer.sublayers()) {
+            const auto subInk = inkBounds(*sub);
+            if (!subInk) return std::nullopt;
+            if (!subInk->isNull()) ink = ink.unionWith(*subInk);
+        }
+    }
+    if (shown.shadowOpacity > 0 && layer.shadowColor) {
+        // The blurred mask as paintShadow places it, a device pixel more for its filtering.
+        const CGRect shape = layer.shadowPath ? layer.shadowPath->bounds() : shown.bounds;
+        const double margin = std::max(0.0, static_cast<double>(layer.shadowRadius)) * 2 + 2;
+        const double pw = std::ceil((shape.width() + 2 * margin) * scale) / scale;
+        const double ph = std::ceil((shape.height() + 2 * margin) * scale) / scale;
+        const CGRect shadow{shape.minX() - margin + layer.shadowOffset.width,
+                            shape.minY() - margin + layer.shadowOffset.height, pw, ph};
+        ink = ink.unionWith(shadow.insetBy(-1 / scale, -1 / scale));
+    }
+    return ink;
+}
+
 // Clips to whole device pixels around a rectangle in user space: the groups pushed after it are
 // as small as what they can show, and no pixel inside is shaded by the clip's edge.
 void clipToPixelsAround(cairo_t* cr, const CGRect& r) {
@@ -386,6 +420,9 @@ void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UI
     if (maskInk && maskInk->isNull()) return;
     cairo_save(cr_);
     if (maskInk) clipToPixelsAround(cr_, *maskInk);
+    // Where the body leaves no ink the group is clear and the mask keeps nothing: a card's outer
+    // shadow masked by a wide ring is only as tall as its blur.
+    if (const auto ink = bodyInk(layer, view, shown, scale_)) clipToPixelsAround(cr_, *ink);
     cairo_push_group(cr_);
     paintLayerBody(layer, view, shown);
     cairo_pattern_t* content = cairo_pop_group(cr_);

@@ -5,6 +5,7 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -15,6 +16,7 @@
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 
+#include <cairo.h>
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
@@ -23,7 +25,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -87,6 +91,20 @@ extern "C" void pango_font_map_list_families(PangoFontMap* map, PangoFontFamily*
     real(map, families, count);
 }
 
+// The pixels of each group the painter pushes, as it pops it.
+std::atomic<long long> groupPixels{0};
+extern "C" cairo_pattern_t* cairo_pop_group(cairo_t* cr) {
+    using Real = cairo_pattern_t* (*)(cairo_t*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "cairo_pop_group"));
+    auto* pattern = real(cr);
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(pattern, &surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE)
+        groupPixels += static_cast<long long>(cairo_image_surface_get_width(surface)) *
+                       cairo_image_surface_get_height(surface);
+    return pattern;
+}
+
 namespace FirstFrameTests {
 
 namespace {
@@ -117,9 +135,12 @@ class FirstFrame : public ShellFixture {
         UIKit::CADisplayLink::frame(Concurrency::currentMediaTime());
         for (auto* window : app.scene->windowsByLevel())
             if (!window->isHidden()) window->layoutIfNeeded();
-        EXPECT_TRUE(Render::Snapshot::ofScene(*app.scene)) << "the first frame is drawn";
+        firstFrame = Render::Snapshot::ofScene(*app.scene);
+        EXPECT_TRUE(firstFrame) << "the first frame is drawn";
         return app;
     }
+
+    std::shared_ptr<const UIKit::UIImage> firstFrame;
 };
 
 // Each font of the first frame is sorted over the installed fonts once: pango's own measure of a
@@ -185,6 +206,66 @@ TEST_F(FirstFrame, SortsOnlyTheFontsOfTheTextsItShows) {
         EXPECT_TRUE(shown.contains({pixels, weight}))
             << "the font of " << pixels << " px, weight " << weight
             << " is sorted, and no text shown is set in it";
+}
+
+// A layer kept only where its mask has alpha is painted in two groups: they cover no more than the
+// shadow the layer paints, not all of the mask's reach (the composer card's shadows keep a wide ring
+// outside the card).
+TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
+    const auto app = launchToFirstFrame();
+    const double scale = UIKit::UIScreen::main().scale();
+    const UIKit::CGRect screen{{0, 0}, UIKit::UIScreen::main().size};
+    double reach = 0;  // device pixels of the masked layers' shadows on the screen
+    const std::function<void(const UIKit::UIView&)> walk = [&](const UIKit::UIView& view) {
+        if (view.isHidden() || view.alpha() <= 0) return;
+        const auto& layer = *view.layer();
+        if (layer.mask && layer.shadowOpacity > 0 && layer.shadowColor) {
+            const double margin = layer.shadowRadius * 2 + 2;
+            const auto shape = layer.shadowPath ? layer.shadowPath->bounds() : view.bounds();
+            const auto shadow = shape.insetBy(-margin, -margin)
+                                    .offsetBy(layer.shadowOffset.width, layer.shadowOffset.height)
+                                    .insetBy(-2 / scale, -2 / scale);
+            const auto shown = view.convertRectTo(shadow, nullptr).intersection(screen);
+            if (!shown.isNull()) reach += (shown.width() * scale + 2) * (shown.height() * scale + 2);
+        }
+        for (const auto& child : view.subviews()) walk(*child);
+    };
+    for (auto* window : app.scene->windowsByLevel())
+        if (!window->isHidden()) walk(*window);
+    ASSERT_GT(reach, 0) << "the composer card's shadows are on the first frame";
+    // Each masked layer pushes its content and its mask.
+    EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
+}
+
+// The screen's pixels are faulted in whole large pages where the system gives them: the first frame
+// does not take a page fault for every 4 KB of them.
+TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    std::getline(setting, modes);
+    if (modes.empty() || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system gives no large pages";
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto pixels = reinterpret_cast<std::uintptr_t>(firstFrame->pixels().data());
+    const double bytes = static_cast<double>(firstFrame->pixels().size()) * 4;
+    // How much of the mappings that hold them is in large pages.
+    std::ifstream maps("/proc/self/smaps");
+    bool inside = false, listed = false;
+    double large = 0;
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+            inside = from < pixels + static_cast<std::uintptr_t>(bytes) && pixels < to;
+            listed = listed || inside;
+            continue;
+        }
+        long kilobytes = 0;
+        if (inside && std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kilobytes) == 1)
+            large += static_cast<double>(kilobytes) * 1024;
+    }
+    ASSERT_TRUE(listed) << "the pixels' mappings are listed";
+    EXPECT_GE(large, bytes / 2) << "of " << bytes << " bytes of pixels";
 }
 
 }  // namespace

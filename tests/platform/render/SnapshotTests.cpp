@@ -13,6 +13,7 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIPortalView.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -219,6 +220,43 @@ TEST(Snapshot, AMaskShowsWhatItsPathAndSublayersCoverBeyondItsFrame) {
     // The ring's outer edge at 10.25 points covers a quarter of the pixel it crosses, as an
     // unclipped fill does.
     expectColor(*image, 30, 3 * 30, {0.75, 0.75, 1, 1}, 0.03);
+}
+
+// A shadow masked by a wide ring shows all of its blur that the ring keeps, and a masked portal
+// shows its source's subviews past the portal's own bounds, as an unmasked one does.
+TEST(Snapshot, AMaskedLayerShowsAllOfItsOwnInkThatTheMaskKeeps) {
+    auto root = UIView::make({0, 0, 120, 120});
+    root->setBackgroundColor(UIColor::white());
+    auto card = UIView::make({40, 40, 40, 20});
+    card->layer()->shadowColor = CGColor{0, 0, 0, 1};
+    card->layer()->shadowOpacity = 1;
+    card->layer()->shadowRadius = 6;
+    card->layer()->shadowOffset = {0, 10};
+    auto ring = CAShapeLayer::make();
+    ring->setFrame({0, 0, 40, 20});
+    ring->fillRule = CAShapeLayerFillRule::evenOdd;
+    auto path = UIBezierPath::rect({-40, -40, 120, 100});
+    path.append(UIBezierPath::rect({0, 0, 40, 20}));
+    ring->path = path;
+    card->layer()->mask = ring;
+    root->addSubview(card);
+    auto source = UIView::make({0, 0, 20, 20});
+    auto overflow = UIView::make({20, 0, 20, 20});
+    overflow->setBackgroundColor(UIColor::red());
+    source->addSubview(overflow);
+    auto portal = UIPortalView::make(source);
+    portal->setFrame({0, 90, 20, 20});
+    auto square = CAShapeLayer::make();
+    square->setFrame({0, 0, 20, 20});
+    square->path = UIBezierPath::rect({-20, -20, 60, 60});
+    portal->layer()->mask = square;
+    root->addSubview(portal);
+
+    const auto image = Render::Snapshot::ofView(*root, 1);
+    EXPECT_LT(image->pixelColor(60, 66).red, 0.5) << "the shadow below the card";
+    EXPECT_LT(image->pixelColor(60, 75).red, 0.99) << "its blur";
+    expectColor(*image, 60, 50, {1, 1, 1, 1});  // the ring's hole
+    expectColor(*image, 30, 100, {1, 0, 0, 1});  // the source's subview, through the portal
 }
 
 TEST(Snapshot, GradientStopsBeyondTheEdgesShowTheirPartBetween) {
