@@ -18,6 +18,7 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pango.h>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -237,26 +239,16 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
 }
 
-// The screen's pixels are faulted in whole large pages where the system gives them: the first frame
-// does not take a page fault for every 4 KB of them.
-TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
-    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    std::getline(setting, modes);
-    if (modes.empty() || modes.find("[never]") != std::string::npos)
-        GTEST_SKIP() << "this system gives no large pages";
-    const auto app = launchToFirstFrame();
-    ASSERT_TRUE(firstFrame);
-    const auto pixels = reinterpret_cast<std::uintptr_t>(firstFrame->pixels().data());
-    const double bytes = static_cast<double>(firstFrame->pixels().size()) * 4;
-    // How much of the mappings that hold them is in large pages.
+// How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no
+// mapping does.
+std::optional<double> largePageBytes(std::uintptr_t from, std::size_t bytes) {
     std::ifstream maps("/proc/self/smaps");
     bool inside = false, listed = false;
     double large = 0;
     for (std::string line; std::getline(maps, line);) {
-        unsigned long from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
-            inside = from < pixels + static_cast<std::uintptr_t>(bytes) && pixels < to;
+        unsigned long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) {
+            inside = start < from + bytes && from < end;
             listed = listed || inside;
             continue;
         }
@@ -264,8 +256,31 @@ TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
         if (inside && std::sscanf(line.c_str(), "AnonHugePages: %ld kB", &kilobytes) == 1)
             large += static_cast<double>(kilobytes) * 1024;
     }
-    ASSERT_TRUE(listed) << "the pixels' mappings are listed";
-    EXPECT_GE(large, bytes / 2) << "of " << bytes << " bytes of pixels";
+    if (!listed) return std::nullopt;
+    return large;
+}
+
+// The screen's pixels are faulted in whole large pages where the system gives them: the first frame
+// does not take a page fault for every 4 KB of them.
+TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
+    {
+        // Whether the system gives large pages at all right now (it may have none free to give).
+        constexpr std::size_t probeBytes = std::size_t{8} << 20;
+        void* probe = ::mmap(nullptr, probeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(probe, MAP_FAILED);
+        ::madvise(probe, probeBytes, MADV_HUGEPAGE);
+        std::memset(probe, 1, probeBytes);
+        const auto given = largePageBytes(reinterpret_cast<std::uintptr_t>(probe), probeBytes);
+        ::munmap(probe, probeBytes);
+        if (!given || *given == 0) GTEST_SKIP() << "this system gives no large pages now";
+    }
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto pixels = reinterpret_cast<std::uintptr_t>(firstFrame->pixels().data());
+    const auto bytes = firstFrame->pixels().size() * 4;
+    const auto large = largePageBytes(pixels, bytes);
+    ASSERT_TRUE(large) << "the pixels' mappings are listed";
+    EXPECT_GE(*large, static_cast<double>(bytes) / 2) << "of " << bytes << " bytes of pixels";
 }
 
 }  // namespace
