@@ -66,7 +66,9 @@ TEST_F(ChatPageScrolling, AReaderAtTheBottomKeepsFollowingWhenTheKeyboardComesUp
     useRecordedAnswer(prompt, events);
     showScreen();
     send(prompt);
-    // The list's own tap ends the edit: the keyboard goes down while the answer comes.
+    // The list's own tap ends the edit: the keyboard goes down while the answer comes. The tap waits
+    // for the list to show the conversation (until then the empty screen's view lies over it).
+    ASSERT_TRUE(runFrames([&] { return !list().displayedMessages().empty(); }));
     ASSERT_TRUE(tap(list()));
     ASSERT_TRUE(runFrames([&] {
         return !UIKit::UIKeyboard::isVisible() &&
