@@ -16,7 +16,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -168,6 +168,7 @@ struct PreparedGrammars {
     std::mutex lock;
     std::set<std::string> pending;
     std::map<std::string, srchilite::HighlightStatePtr> built;  // null: it does not load
+    std::condition_variable allBuilt;  // once none is pending
     std::vector<std::thread> builders;
     // The builders end before the grammar reader's globals go.
     ~PreparedGrammars() {
@@ -271,13 +272,8 @@ std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
 
 void SyntaxHighlighter::waitForPreparedGrammars() {
     auto& prepared = preparedGrammars();
-    for (;;) {
-        {
-            const std::lock_guard locked(prepared.lock);
-            if (prepared.pending.empty()) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::unique_lock locked(prepared.lock);
+    prepared.allBuilt.wait(locked, [&] { return prepared.pending.empty(); });
 }
 
 bool SyntaxHighlighter::needsGrammar(std::string_view language) {
@@ -310,6 +306,7 @@ void SyntaxHighlighter::prepareGrammar(std::string_view language) {
         const std::lock_guard done(prepared.lock);
         prepared.pending.erase(file);
         prepared.built[file] = std::move(grammar);
+        if (prepared.pending.empty()) prepared.allBuilt.notify_all();
     });
 }
 

@@ -60,46 +60,9 @@ class ParagraphLayouts {
     std::size_t bytes_ = 0;
 };
 
-// The last few paragraphs that were growing, the most recent first.
-class GrownParagraphs {
-  public:
-    GrownParagraphs() { ShapingWorker::lock(); }
-    ~GrownParagraphs() { clear(); }
-
-    void clear() {
-        for (auto& grown : order_) release(grown);
-        order_.clear();
-    }
-
-    void keep(ParagraphLayoutCache::Grown grown, const ParagraphLayoutCache::Grown* grewFrom) {
-        for (auto& part : grown.parts) g_object_ref(part.layout);
-        // The paragraph it grew from is done with.
-        std::erase_if(order_, [&](ParagraphLayoutCache::Grown& old) {
-            const bool done = &old == grewFrom || (old.settings == grown.settings && old.text == grown.text &&
-                                                   old.attributes == grown.attributes);
-            if (done) release(old);
-            return done;
-        });
-        order_.push_front(std::move(grown));
-        while (order_.size() > kMaxGrown) {
-            release(order_.back());
-            order_.pop_back();
-        }
-    }
-
-    std::vector<const ParagraphLayoutCache::Grown*> all() const {
-        std::vector<const ParagraphLayoutCache::Grown*> out;
-        for (const auto& grown : order_) out.push_back(&grown);
-        return out;
-    }
-
-  private:
-    static constexpr std::size_t kMaxGrown = 8;
-    static void release(ParagraphLayoutCache::Grown& grown) {
-        for (auto& part : grown.parts) ShapingWorker::unref(part.layout);
-        grown.parts.clear();
-    }
-    std::list<ParagraphLayoutCache::Grown> order_;
+// Made after the worker's lock, so that the lock outlives the layouts.
+struct GrownParagraphs : ParagraphLayoutCache::GrownList {
+    GrownParagraphs() : GrownList((ShapingWorker::lock(), 8)) {}
 };
 
 GrownParagraphs& grownParagraphLayouts() {
@@ -112,7 +75,39 @@ ParagraphLayouts& paragraphLayouts() {
     return layouts;
 }
 
+void release(ParagraphLayoutCache::Grown& grown) {
+    for (auto& part : grown.parts) ShapingWorker::unref(part.layout);
+    grown.parts.clear();
+}
+
 }  // namespace
+
+void ParagraphLayoutCache::GrownList::keep(Grown grown, const Grown* grewFrom) {
+    for (auto& part : grown.parts) g_object_ref(part.layout);
+    // The paragraph it grew from is done with.
+    std::erase_if(order_, [&](Grown& old) {
+        const bool done = &old == grewFrom || (old.settings == grown.settings && old.text == grown.text &&
+                                               old.attributes == grown.attributes);
+        if (done) release(old);
+        return done;
+    });
+    order_.push_front(std::move(grown));
+    while (order_.size() > most_) {
+        release(order_.back());
+        order_.pop_back();
+    }
+}
+
+std::vector<const ParagraphLayoutCache::Grown*> ParagraphLayoutCache::GrownList::all() const {
+    std::vector<const Grown*> out;
+    for (const auto& grown : order_) out.push_back(&grown);
+    return out;
+}
+
+void ParagraphLayoutCache::GrownList::clear() {
+    for (auto& grown : order_) release(grown);
+    order_.clear();
+}
 
 PangoLayout* ParagraphLayoutCache::find(const std::string& key) {
     return paragraphLayouts().find(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,23 @@ class ParagraphLayoutCache {
         // became a number, and so unbreakable) keeps them.
         std::size_t restart = 0;
         std::string restartAttributes;
+    };
+    // The last few paragraphs that were growing, the most recent first, each holding references of its
+    // own to its layouts.
+    class GrownList {
+      public:
+        explicit GrownList(std::size_t most) : most_(most) {}
+        ~GrownList() { clear(); }
+        GrownList(const GrownList&) = delete;
+        GrownList& operator=(const GrownList&) = delete;
+        // Keeps the paragraph in place of the one it grew from (or null) and of one just like it.
+        void keep(Grown grown, const Grown* grewFrom);
+        std::vector<const Grown*> all() const;
+        void clear();
+
+      private:
+        std::size_t most_;
+        std::list<Grown> order_;
     };
     // The grown paragraph kept for these settings whose text is the longest that `text` starts
     // with (the same text, with the attributes `attributesOf` gives for its length, included) and whose

@@ -69,7 +69,7 @@ class Worker {
         alive = false;
         const auto fonts = ShapingWorker::lockFor(true);
         for (PangoLayout* layout : buried_) g_object_unref(layout);
-        for (auto& grown : grown_) release(grown);
+        grown_.clear();
         for (auto& result : done_) release(result);
     }
 
@@ -197,10 +197,8 @@ class Worker {
                 continue;
             }
             const std::string settingsKey = set.settingsKey(paragraph.settings);
-            std::vector<const ParagraphLayoutCache::Grown*> own;
-            for (const auto& grown : grown_) own.push_back(&grown);
             const auto* before = ParagraphLayoutCache::findGrownIn(
-                own, settingsKey, paragraph.text,
+                grown_.all(), settingsKey, paragraph.text,
                 [&](std::size_t length) { return ParagraphSetter::attributesKey(0, length, attrs); });
             std::vector<ParagraphLayoutCache::Part> made;
             ParagraphLayoutCache::Grown grown =
@@ -211,12 +209,11 @@ class Worker {
                 release(result);
                 return std::nullopt;
             }
-            // The main thread's copy and the worker's own each hold references of their own.
-            for (int copies = 0; copies < 2; ++copies)
-                for (const auto& part : grown.parts) g_object_ref(part.layout);
-            for (const auto& part : made) ShapingWorker::unref(part.layout);
+            // The main thread's copy holds references of its own, as the worker's does.
+            for (const auto& part : grown.parts) g_object_ref(part.layout);
             result.grown.push_back(grown);
-            keepGrown(std::move(grown), before);
+            grown_.keep(std::move(grown), before);
+            for (const auto& part : made) ShapingWorker::unref(part.layout);
         }
         if (isCancelled(ticket)) {
             release(result);
@@ -225,26 +222,11 @@ class Worker {
         return result;
     }
 
-    // The worker's own last paragraphs, to grow from when they grow again.
-    void keepGrown(ParagraphLayoutCache::Grown grown, const ParagraphLayoutCache::Grown* grewFrom) {
-        std::erase_if(grown_, [&](ParagraphLayoutCache::Grown& old) {
-            const bool done = &old == grewFrom;
-            if (done) release(old);
-            return done;
-        });
-        grown_.push_front(std::move(grown));
-        while (grown_.size() > kMaxGrown) {
-            release(grown_.back());
-            grown_.pop_back();
-        }
-    }
-
     static void release(ParagraphLayoutCache::Grown& grown) {
         for (auto& part : grown.parts) ShapingWorker::unref(part.layout);
         grown.parts.clear();
     }
 
-    static constexpr std::size_t kMaxGrown = 4;
     std::mutex queue_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -256,7 +238,8 @@ class Worker {
     std::set<ShapingWorker::Ticket> cancelled_;  // of the job running
     ShapingWorker::Ticket collected_ = 0;        // main thread's
     bool stopping_ = false;
-    std::list<ParagraphLayoutCache::Grown> grown_;  // the worker thread's
+    // The worker's own last paragraphs, to grow from when they grow again.
+    ParagraphLayoutCache::GrownList grown_{4};
     std::thread thread_;
 };
 

@@ -195,6 +195,8 @@ TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
         const auto a = answerPicture(*paced.list);
         const auto b = answerPicture(*whole.list);
         ASSERT_TRUE(a && b) << shape.name;
+        // A picture taller than the surfaces cairo makes is empty.
+        ASSERT_GT(a->pixelHeight(), 1000) << shape.name;
         ASSERT_EQ(a->pixelWidth(), b->pixelWidth()) << shape.name;
         ASSERT_EQ(a->pixelHeight(), b->pixelHeight()) << shape.name;
         EXPECT_TRUE(a->pixels() == b->pixels()) << shape.name;
