@@ -179,8 +179,10 @@ int main(int argc, char** argv) {
     });
 
     std::vector<double> frameEnds;
+    std::atomic<std::size_t> framesDrawn{0};
     app.afterFrame = [&](Clock::time_point end) {
         frameEnds.push_back(std::chrono::duration<double>(end.time_since_epoch()).count());
+        ++framesDrawn;
     };
     app.start();
     app.runFrames([] { return false; }, std::chrono::seconds(3));
@@ -190,12 +192,17 @@ int main(int argc, char** argv) {
     const auto rect = field->convertRectTo(field->bounds(), nullptr);
     const int x = static_cast<int>(rect.midX());
     const int y = static_cast<int>(rect.midY());
+    // Until a frame has drawn the field without the focus, the screen shows the keyboard where the
+    // field now is: a click there would press the keyboard, and the host drops it.
+    const std::size_t framesFocused = framesDrawn;
 
-    // The click, made on the desktop's side once half the answer has gone out.
+    // The click, made on the desktop's side once half the answer has gone out and the screen shows
+    // the field where it is clicked.
     std::atomic<double> clickedAt{0};
     std::atomic<bool> stop{false};
     std::thread clicker([&] {
-        while (!stop && sent < deltas.size() / 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stop && (sent < deltas.size() / 2 || framesDrawn <= framesFocused))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (stop) return;
         pushButton(SDL_MOUSEBUTTONDOWN, x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));

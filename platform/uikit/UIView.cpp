@@ -61,6 +61,7 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(const CGRect& frame) {
+    noteAnimatableChange();
     const CGRect f = frame.standardized();
     const CGPoint center{f.midX(), f.midY()};
     if (center != center_) {
@@ -72,12 +73,14 @@ void UIView::setFrame(const CGRect& frame) {
 
 void UIView::setCenter(CGPoint center) {
     if (center == center_) return;
+    noteAnimatableChange();
     center_ = center;
     noteFrameChanged();
 }
 
 void UIView::setTransform(const CGAffineTransform& t) {
     if (t == transform_) return;
+    noteAnimatableChange();
     transform_ = t;
     noteFrameChanged();
 }
@@ -129,6 +132,7 @@ NSKeyValueObservation UIView::observeBounds(std::function<void(const CGRect&)> h
 }
 
 void UIView::setBounds(const CGRect& bounds) {
+    noteAnimatableChange();
     const CGRect old = bounds_;
     bounds_ = bounds;
     if (old.size != bounds.size) {
@@ -174,7 +178,10 @@ void UIView::applyAutoresizing(CGSize old) {
     }
 }
 
-void UIView::setAlpha(CGFloat alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+void UIView::setAlpha(CGFloat alpha) {
+    noteAnimatableChange();
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
 
 UIColor UIView::tintColor() const {
     for (const UIView* v = this; v; v = v->parent_)
@@ -388,6 +395,7 @@ void UIView::setWindowForSubtree(UIWindow* window) {
     if (window_ == window) return;
     if (window_ && !window && isFirstResponder()) resignFirstResponder();
     window_ = window;
+    if (window && detail::openAnimationCaptures > 0) detail::noteArrivalInWindow(*this);
     if (viewController_) ++gControllerMoveDepth;
     for (auto& s : subviews_) {
         if (s->window_ != window) s->notifyWillMoveToWindow(window);

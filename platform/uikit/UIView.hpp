@@ -30,6 +30,15 @@ class CGContext;
 class UILayoutGuide;
 class LayoutEngine;
 class UIInteraction;
+class UIView;
+
+namespace detail {
+// Animation bodies under way (RunningAnimations): each takes a view as it was before the body first
+// changed it, and leaves alone the views that came into a window during the body.
+extern int openAnimationCaptures;
+void captureBeforeChange(const UIView& view);
+void noteArrivalInWindow(const UIView& view);
+}  // namespace detail
 
 // The length a view reports when it has no intrinsic size along an axis.
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
@@ -117,14 +126,21 @@ public:
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
     const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = std::move(color); }
+    void setBackgroundColor(std::optional<UIColor> color) {
+        noteAnimatableChange();
+        backgroundColor_ = std::move(color);
+    }
     // The own tint, or the nearest ancestor's, or the system blue.
     UIColor tintColor() const;
     void setTintColor(std::optional<UIColor> color);
     virtual void tintColorDidChange() {}
     UIViewContentMode contentMode() const { return contentMode_; }
     void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
-    const std::shared_ptr<CALayer>& layer() const { return layer_; }
+    // The caller may change the layer: inside an animation body that is a change of the view.
+    const std::shared_ptr<CALayer>& layer() const {
+        noteAnimatableChange();
+        return layer_;
+    }
 
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
@@ -360,6 +376,10 @@ private:
     // Layout passes under way: frames they set are theirs.
     static int layoutDepth;
 
+    void noteAnimatableChange() const {
+        if (detail::openAnimationCaptures > 0) [[unlikely]]
+            detail::captureBeforeChange(*this);
+    }
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
     void notifyWillMoveToWindow(UIWindow* window);
     void deactivateConstraintsCrossing();

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/uikit/CALayer.hpp"
@@ -162,12 +163,16 @@ std::optional<double> elapsed(const RunningAnimations::Progress& p) {
     return std::clamp((now - p.start) / p.duration, 0.0, 1.0);
 }
 
-// What the views of the windows hold and show, taken before a body runs.
+// What the views a body changes held and showed before it first changed them. Only those views are
+// looked at: a body that fades one button costs the same in a window of ten thousand views.
 struct Capture {
     struct Held {
+        std::weak_ptr<const UIView> view;
         UIViewPresentationState model, shown;
     };
     std::unordered_map<const UIView*, Held> views;
+    // Views that came into a window during the body: they show as they are, as headless.
+    std::unordered_set<const UIView*> arrived;
 };
 
 std::vector<Capture*>& openCaptures() {
@@ -175,40 +180,35 @@ std::vector<Capture*>& openCaptures() {
     return c;
 }
 
-void forEachView(UIView& v, const std::function<void(UIView&)>& visit) {
-    visit(v);
-    for (const auto& s : v.subviews()) forEachView(*s, visit);
-}
+// Opens a capture for the length of a body, so that the views' setters report to it.
+class OpenCapture {
+public:
+    explicit OpenCapture(Capture& capture) {
+        openCaptures().push_back(&capture);
+        openAnimationCaptures = static_cast<int>(openCaptures().size());
+    }
+    ~OpenCapture() {
+        openCaptures().pop_back();
+        openAnimationCaptures = static_cast<int>(openCaptures().size());
+    }
+    OpenCapture(const OpenCapture&) = delete;
+    OpenCapture& operator=(const OpenCapture&) = delete;
+};
 
-void forEachWindowView(const std::function<void(UIView&)>& visit) {
-    const auto windows = UIApplication::shared().windows();
-    for (auto* w : windows) forEachView(*w, visit);
-}
-
-Capture take() {
-    Capture c;
-    forEachWindowView([&](UIView& v) {
-        Capture::Held h;
-        h.model = modelState(v);
-        h.shown = entries().count(&v) ? RunningAnimations::presented(v) : h.model;
-        c.views.emplace(&v, std::move(h));
-    });
-    return c;
-}
-
-// Calls changed(view, property, new value) for what differs from the capture now.
+// Calls changed(view, property, new value) for what differs from the capture now, on the views that
+// are still in a window.
 using Change = std::function<void(UIView&, const Capture::Held&, Property, const Components&)>;
 
 void forEachChange(const Capture& before, const Change& changed) {
-    forEachWindowView([&](UIView& v) {
-        auto it = before.views.find(&v);
-        if (it == before.views.end()) return;
-        const UIViewPresentationState now = modelState(v);
+    for (const auto& [raw, held] : before.views) {
+        const auto view = std::const_pointer_cast<UIView>(held.view.lock());
+        if (view.get() != raw || !view->window()) continue;
+        const UIViewPresentationState now = modelState(*view);
         for (Property p : kProperties) {
             const Components value = read(now, p);
-            if (value != read(it->second.model, p)) changed(v, it->second, p, value);
+            if (value != read(held.model, p)) changed(*view, held, p, value);
         }
-    });
+    }
 }
 
 // The views that still have entries; entries of views that are gone are dropped.
@@ -230,6 +230,33 @@ bool shownOverTime() {
 
 }  // namespace
 
+int openAnimationCaptures = 0;
+
+void captureBeforeChange(const UIView& view) {
+    // Reading the view's state goes through its own accessors, which report again.
+    static bool capturing = false;
+    if (capturing || !view.window()) return;
+    std::weak_ptr<const UIView> weak = view.weak_from_this();
+    if (weak.expired()) return;  // a window kept by value: never animated
+    capturing = true;
+    std::optional<Capture::Held> held;
+    for (auto* capture : openCaptures()) {
+        if (capture->views.contains(&view) || capture->arrived.contains(&view)) continue;
+        if (!held) {
+            const UIViewPresentationState model = modelState(view);
+            const bool moving = entries().contains(&view);
+            held = Capture::Held{weak, model, moving ? RunningAnimations::presented(view) : model};
+        }
+        capture->views.emplace(&view, *held);
+    }
+    capturing = false;
+}
+
+void noteArrivalInWindow(const UIView& view) {
+    for (auto* capture : openCaptures())
+        if (!capture->views.contains(&view)) capture->arrived.insert(&view);
+}
+
 void RunningAnimations::animate(const std::function<void()>& body, const AnimationTiming& timing,
                                 const Progress& progress) {
     if (!body) return;
@@ -238,13 +265,13 @@ void RunningAnimations::animate(const std::function<void()>& body, const Animati
         return;
     }
     count();  // drops what has ended, so views that were never shown again do not pile up
-    Capture before = take();
-    openCaptures().push_back(&before);
-    body();
-    openCaptures().pop_back();
+    Capture before;
+    {
+        const OpenCapture open(before);
+        body();
+    }
     forEachChange(before, [&](UIView& v, const Capture::Held& held, Property p, const Components& value) {
         auto weak = v.weak_from_this();
-        if (weak.expired()) return;  // a window kept by value
         auto& entry = entries()[&v];
         if (entry.view.lock().get() != &v) entry = Entry{weak, {}};
         Track track{p, read(held.shown, p), value, timing, progress};
@@ -261,8 +288,11 @@ void RunningAnimations::withoutAnimation(const std::function<void()>& body) {
         body();
         return;
     }
-    Capture before = take();
-    body();
+    Capture before;
+    {
+        const OpenCapture open(before);
+        body();
+    }
     // The enclosing animations take these changes as given.
     forEachChange(before, [&](UIView& v, const Capture::Held&, Property p, const Components& value) {
         for (auto* open : openCaptures()) {

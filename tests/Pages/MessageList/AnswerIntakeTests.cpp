@@ -228,4 +228,36 @@ TEST_F(AnswerIntake, ALineAddedToALongCodeBlockPlacesOnlyTheLinesAtItsEnd) {
     }
 }
 
+// A block the answer's first append brings whole (raw markup, a long paragraph) comes in a view not
+// placed yet: a little of it shows at once and the rest is set beside the main thread once the list has
+// measured the view, as a later append is. Taken in a frame's share at a time at the view's first
+// measure, the main thread shapes all of it.
+TEST_F(AnswerIntake, ANewBlockOfTheFirstAppendIsSetBesideTheMainThread) {
+    std::string markup = "Here it is.\n\n<div class=\"raw\">\n";
+    for (int i = 0; i < 200; ++i) markup += "<p>raw <b>markup</b> line " + std::to_string(i) + "</p>\n";
+    markup += "</div>\n\nThat is the end.";
+    std::string words = "Here it is.\n\n";
+    for (int i = 0; words.size() < 20000; ++i) words += "word" + std::to_string(i % 1000) + " ";
+    const Shape shapes[] = {{"raw markup", "", markup}, {"a paragraph", "", words}};
+    for (const Shape& shape : shapes) {
+        auto shown = showList();
+        shown.replay->feed(answerEvent("WIP", shape.start));
+        shown.list->layoutIfNeeded();
+        nextFrame(*shown.list);
+        const std::size_t atAppend = UIKit::NSLayoutManager::bytesShaped();
+        shown.replay->feed(
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(shape.added) + "}"));
+        shown.list->layoutIfNeeded();
+        EXPECT_LE(UIKit::NSLayoutManager::bytesShaped() - atAppend, 2 * TextIntake::smallBytes)
+            << shape.name << ": the append's frame";
+        int frames = 0;
+        for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+        EXPECT_FALSE(takesIn(*shown.list)) << shape.name;
+        EXPECT_LE(frames, 3) << shape.name;
+        EXPECT_LE(UIKit::NSLayoutManager::bytesShaped() - atAppend, 2 * TextIntake::smallBytes)
+            << shape.name << ": bytes shaped on the main thread for an append of " << shape.added.size();
+        EXPECT_LE(shown.list->distanceToBottom(), 1) << shape.name;
+    }
+}
+
 }  // namespace AnswerIntakeTests

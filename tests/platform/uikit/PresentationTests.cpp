@@ -210,6 +210,39 @@ TEST_F(WindowAnimation, LayoutInTheBodyAnimatesTheFramesItChangesOnly) {
     EXPECT_EQ(runningPresentationCount(), 1u);
 }
 
+TEST_F(WindowAnimation, ABodyReadsOnlyTheViewsItChanges) {
+    // A colour resolved for the traits of its view tells which views an animation read.
+    int resolved = 0;
+    const UIColor watched([&](const UITraitCollection&) {
+        ++resolved;
+        return UIColor::gray();
+    });
+    auto list = UIView::make({0, 100, 400, 300});
+    window->addSubview(list);
+    for (int i = 0; i < 1000; ++i) {
+        auto row = UIView::make({0, i * 0.3, 400, 0.3});
+        row->setBackgroundColor(watched);
+        list->addSubview(row);
+    }
+    resolved = 0;
+    animateLinearly(1, [&] { view->setAlpha(0); });
+    EXPECT_EQ(resolved, 0) << "fading one view reads none of the others";
+    UIAnimationClock::advance(0.5);
+    EXPECT_NEAR(presentationState(*view).alpha, 0.5, 1e-9);
+
+    // The rows a body changes, directly or by their layer, are read and move.
+    const auto& rows = list->subviews();
+    animateLinearly(1, [&] {
+        rows[7]->setCenter({300, 200});
+        rows[9]->layer()->cornerRadius = 8;
+    });
+    EXPECT_GT(resolved, 0);
+    EXPECT_LE(resolved, 8) << "a few reads of the two rows, not of the thousand";
+    UIAnimationClock::advance(0.25);
+    EXPECT_NEAR(presentationState(*rows[7]).center.x, 200 + 100 * 0.25, 1e-9);
+    EXPECT_NEAR(presentationState(*rows[9]).cornerRadius, 2, 1e-9);
+}
+
 TEST_F(WindowAnimation, SpringsOvershootByTheirDampingAndLandOnTheModel) {
     struct Case {
         double damping, velocity;

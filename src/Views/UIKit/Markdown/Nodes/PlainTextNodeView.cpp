@@ -108,8 +108,8 @@ UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
         target_ = text;
         // More than a little is set beside the main thread, from what was sent last.
         const std::size_t from = std::max(ahead_.sent(), attributedText().string().size());
-        if (text.string().size() - from > TextIntake::smallBytes || ahead_.waiting())
-            ahead_.send(layoutManager(), text, from);
+        if (text.string().size() - from > TextIntake::smallBytes || ahead_.waiting() || sendsWhenPlaced_)
+            sendAhead(from);
         if (!takeIn()) {
             steps_.stop();
             return *this;
@@ -124,25 +124,36 @@ UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
     }
     target_.reset();
     ahead_.reset();
+    sendsWhenPlaced_ = false;
     steps_.stop();
     setAttributedText(text);
     return *this;
 }
 
 template <MarkdownAdapter Adapter>
+void PlainTextNodeView<Adapter>::sendAhead(std::size_t from) {
+    sendsWhenPlaced_ = !ahead_.send(layoutManager(), *target_, from) && textContainer().size.width <= 0;
+}
+
+template <MarkdownAdapter Adapter>
 bool PlainTextNodeView<Adapter>::takeIn() {
     const std::string& all = target_->string();
     const std::size_t shown = attributedText().string().size();
+    if (sendsWhenPlaced_ && textContainer().size.width > 0) sendAhead(std::max(ahead_.sent(), shown));
     const std::size_t ready = std::min(ahead_.ready(), all.size());
-    // What is sent ahead comes as it is set; the rest a frame's share at a time.
-    std::size_t end = ahead_.waiting() || ready > shown ? std::max(shown, ready)
-                                                        : shown + TextIntake::take(all.size() - shown);
+    // What is sent ahead comes as it is set; the rest a frame's share at a time, and only a little
+    // while the view waits to be placed.
+    const std::size_t rest = all.size() - shown;
+    const std::size_t share = sendsWhenPlaced_ ? std::min(rest, TextIntake::smallBytes) : rest;
+    std::size_t end =
+        ahead_.waiting() || ready > shown ? std::max(shown, ready) : shown + TextIntake::take(share);
     // A character comes whole.
     while (end > shown && end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) --end;
     if (end == all.size()) {
         setAttributedText(*target_);
         target_.reset();
         ahead_.reset();
+        sendsWhenPlaced_ = false;
         return false;
     }
     if (end > shown) setAttributedText(target_->attributedSubstring({0, target_->utf16Offset(end)}));

@@ -56,11 +56,15 @@ class PlainTextNodeView : public UIKit::UITextView,
     // Shows as much more of target_ as is set beside the main thread, or as this frame has room for;
     // whether some is left.
     bool takeIn();
+    // Sends target_ from its byte `from` on to be set beside the main thread.
+    void sendAhead(std::size_t from);
 
     std::shared_ptr<AgentMessageContext> context_;
     // The text to show, while it is being taken in.
     std::optional<UIKit::NSAttributedString> target_;
     TextIntake::Ahead ahead_;
+    // A view not placed yet has no width to set its text at: it sends it once the list has measured it.
+    bool sendsWhenPlaced_ = false;
     TextIntake::Steps steps_;
 };
 
