@@ -35,17 +35,25 @@ std::optional<KeyboardPanelLook> keyboardPanelLook(int height, double scale) {
 }
 
 void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale) {
-    if (width <= 0) return;
+    drawKeyboardPanel(pixels, width, height, scale, {PixelRect{0, 0, width, height}});
+}
+
+void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale,
+                       const std::vector<PixelRect>& within) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
     const auto look = keyboardPanelLook(height, scale);
     if (!look) return;
-    const int top = look->top;
-    const std::uint32_t colour = look->colour;
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t from = static_cast<std::size_t>(top) * w;
-    const std::size_t to = std::min(pixels.size(), static_cast<std::size_t>(height) * w);
-    if (from < to)
-        std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(from),
-                  pixels.begin() + static_cast<std::ptrdiff_t>(to), colour);
+    for (const auto& r : within) {
+        const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.width, width);
+        const int y0 = std::max(r.y, look->top), y1 = std::min(r.y + r.height, height);
+        if (x0 >= x1) continue;
+        for (int y = y0; y < y1; ++y) {
+            const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * w);
+            std::fill(row + x0, row + x1, look->colour);
+        }
+    }
 }
 
 }  // namespace Render::detail

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
+
 namespace Render::detail {
 
 // The stand-in keyboard while it is up: a plain panel where the keyboard would be, over the
@@ -17,5 +19,8 @@ struct KeyboardPanelLook {
 };
 std::optional<KeyboardPanelLook> keyboardPanelLook(int height, double scale);
 void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale);
+// Only within the rectangles given: the rest of the frame keeps the panel it had.
+void drawKeyboardPanel(std::vector<std::uint32_t>& pixels, int width, int height, double scale,
+                       const std::vector<PixelRect>& within);
 
 }  // namespace Render::detail

@@ -70,14 +70,16 @@ void PresentedLayout::record(const std::vector<UIKit::UIWindow*>& windows) {
     }
 }
 
-void PresentedLayout::add(const UIView& view, const CGAffineTransform& fromScreen, const CGRect& screen) {
+// Each frame records the views forward, into the screen: the inverse a touch needs is taken only for
+// the entries it is looked up in.
+void PresentedLayout::add(const UIView& view, const CGAffineTransform& toScreen, const CGRect& screen) {
     if (!takesTouches(view)) return;
     // A view with no point on the screen takes no touch, and nor do its subviews.
-    const CGRect onScreen = fromScreen.inverted().apply(view.bounds());
+    const CGRect onScreen = toScreen.apply(view.bounds());
     if (!onScreen.intersects(screen)) return;
     const auto at = entries_.size();
-    entries_.push_back({&view, fromScreen, view.bounds(), 0});
-    for (const auto& sub : view.subviews()) add(*sub, intoSubview(fromScreen, *sub), screen);
+    entries_.push_back({&view, toScreen, view.bounds(), 0});
+    for (const auto& sub : view.subviews()) add(*sub, toSuperview(*sub).concatenating(toScreen), screen);
     entries_[at].end = static_cast<std::uint32_t>(entries_.size());
 }
 
@@ -94,7 +96,7 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
     std::vector<std::size_t> thenAt;
     for (std::size_t i = 0; i < entries_.size();) {
         const auto& entry = entries_[i];
-        const CGPoint local = entry.fromScreen.apply(point);
+        const CGPoint local = entry.toScreen.inverted().apply(point);
         if (!entry.bounds.contains(local)) {
             i = entry.end;
             continue;
@@ -126,7 +128,7 @@ bool PresentedLayout::showedUnder(const UIView& view, CGPoint point) const {
     if (keyboard_ && keyboard_->contains(point)) return false;
     for (std::size_t i = 0; i < entries_.size();) {
         const auto& entry = entries_[i];
-        if (!entry.bounds.contains(entry.fromScreen.apply(point))) {
+        if (!entry.bounds.contains(entry.toScreen.inverted().apply(point))) {
             i = entry.end;
             continue;
         }

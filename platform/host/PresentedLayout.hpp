@@ -41,11 +41,11 @@ class PresentedLayout {
   private:
     struct Entry {
         const UIKit::UIView* view;
-        UIKit::CGAffineTransform fromScreen;
+        UIKit::CGAffineTransform toScreen;  // from the view's bounds coordinates
         UIKit::CGRect bounds;
         std::uint32_t end;  // the index after the view's subtree
     };
-    void add(const UIKit::UIView& view, const UIKit::CGAffineTransform& fromScreen,
+    void add(const UIKit::UIView& view, const UIKit::CGAffineTransform& toScreen,
              const UIKit::CGRect& screen);
     std::vector<Entry> entries_;
     // Where the on-screen keyboard lay over the views, while it was up.

@@ -237,7 +237,7 @@ void WindowHost::frame(double now) {
     const DamageRegion region = m.damage.measure(windows, scale, m.width, m.height);
     if (!Snapshot::drawWindows(windows, scale, m.pixels.data(), m.width, m.height, m.damage, region)) return;
     if (!region.isEmpty()) {
-        detail::drawKeyboardPanel(m.pixels, m.width, m.height, scale);
+        detail::drawKeyboardPanel(m.pixels, m.width, m.height, scale, region.rects);
         m.window->present(m.pixels.data(), m.width, m.height, region.rects);
     }
     m.lastDrawn = region.rects;

@@ -81,6 +81,34 @@ void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds, CGF
     cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
 }
 
+// Whether all that is still drawn (the clip) lies inside the layer's shape with that radius, a
+// device pixel in from its edge, where cairo's flattened curves stay: the shape then covers every
+// pixel left whole, as the clip's own extents would. A part of the screen drawn again (a caret's
+// place) skips the tessellation of the round corners around it. The shape is convex: it holds the
+// clip's extents when it holds their corners; a continuous corner lies outside the circle of its
+// run-in, which stands for it.
+bool clipInsideShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds, CGFloat radius) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (!(x1 < x2 && y1 < y2)) return false;
+    double px = 1, py = 0, qx = 0, qy = 1;
+    cairo_device_to_user_distance(cr, &px, &py);
+    cairo_device_to_user_distance(cr, &qx, &qy);
+    const double pixel = std::max(std::hypot(px, py), std::hypot(qx, qy));
+    const CGRect r = bounds.insetBy(pixel, pixel);
+    if (!(r.width() > 0 && r.height() > 0)) return false;
+    double corner = std::max(0.0, radius);
+    if (corner > 0 && layer.cornerCurve == CALayerCornerCurve::continuous) corner *= 1.528665;
+    corner = std::min(corner, std::min(r.width(), r.height()) / 2);
+    const auto holds = [&](double x, double y) {
+        if (x < r.minX() || x > r.maxX() || y < r.minY() || y > r.maxY()) return false;
+        const double dx = x - std::clamp(x, r.minX() + corner, r.maxX() - corner);
+        const double dy = y - std::clamp(y, r.minY() + corner, r.maxY() - corner);
+        return dx * dx + dy * dy <= corner * corner;
+    };
+    return holds(x1, y1) && holds(x2, y1) && holds(x1, y2) && holds(x2, y2);
+}
+
 // A fill at most one device pixel thick (a hairline) covers the whole pixel row or column its middle
 // lies in: spread over two at a part of its colour each, it shows faint.
 CGRect onDevicePixels(cairo_t* cr, const CGRect& r) {
@@ -286,14 +314,19 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
 
     const std::optional<CGColor>& background = shown.backgroundColor;
     if (background && background->alpha > 0) {
-        const CGRect filled = shown.cornerRadius > 0 ? bounds : onDevicePixels(cr_, bounds);
-        addBoundsShape(cr_, layer, filled, shown.cornerRadius);
         setSource(cr_, *background);
-        cairo_fill(cr_);
+        if (clipInsideShape(cr_, layer, bounds, shown.cornerRadius)) {
+            cairo_paint(cr_);
+        } else {
+            const CGRect filled = shown.cornerRadius > 0 ? bounds : onDevicePixels(cr_, bounds);
+            addBoundsShape(cr_, layer, filled, shown.cornerRadius);
+            cairo_fill(cr_);
+        }
     }
 
     cairo_save(cr_);
-    if (layer.masksToBounds) {
+    // A clip that already lies inside the bounds and their corners keeps all it had.
+    if (layer.masksToBounds && !clipInsideShape(cr_, layer, bounds, shown.cornerRadius)) {
         addBoundsShape(cr_, layer, bounds, shown.cornerRadius);
         cairo_clip(cr_);
     }
@@ -322,7 +355,9 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
         // The border lies inside the bounds.
         const double w = shown.borderWidth;
         const CGRect inner{bounds.minX() + w / 2, bounds.minY() + w / 2, bounds.width() - w, bounds.height() - w};
-        if (inner.width() > 0 && inner.height() > 0) {
+        // Nothing of the border reaches a clip wholly inside its inner edge.
+        const bool clear = clipInsideShape(cr_, layer, bounds.insetBy(w, w), std::max(0.0, shown.cornerRadius));
+        if (inner.width() > 0 && inner.height() > 0 && !clear) {
             addBoundsShape(cr_, layer, inner, std::max(0.0, shown.cornerRadius - w / 2));
             setSource(cr_, shown.borderColor);
             cairo_set_line_width(cr_, w);
@@ -409,6 +444,25 @@ void clipToPixelsAround(cairo_t* cr, const CGRect& r) {
     cairo_set_matrix(cr, &matrix);
 }
 
+// Whether a group painted for alpha alone is clear in every pixel it holds.
+bool showsNothing(cairo_pattern_t* group) {
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8)
+        return false;
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data) return false;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        if (std::any_of(row, row + width, [](unsigned char a) { return a != 0; })) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
@@ -423,13 +477,20 @@ void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UI
     // Where the body leaves no ink the group is clear and the mask keeps nothing: a card's outer
     // shadow masked by a wide ring is only as tall as its blur.
     if (const auto ink = bodyInk(layer, view, shown, scale_)) clipToPixelsAround(cr_, *ink);
-    cairo_push_group(cr_);
-    paintLayerBody(layer, view, shown);
-    cairo_pattern_t* content = cairo_pop_group(cr_);
     // Only the mask's alpha counts: a quarter of the memory.
     cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
     paintLayer(*layer.mask);
     cairo_pattern_t* mask = cairo_pop_group(cr_);
+    // Where the mask keeps nothing of what is drawn (a shadow kept outside its card, drawn again
+    // inside it), the layer is not painted at all.
+    if (showsNothing(mask)) {
+        cairo_pattern_destroy(mask);
+        cairo_restore(cr_);
+        return;
+    }
+    cairo_push_group(cr_);
+    paintLayerBody(layer, view, shown);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
     cairo_set_source(cr_, content);
     cairo_mask(cr_, mask);
     cairo_pattern_destroy(mask);

@@ -339,6 +339,27 @@ int gConstraintGeneration = 0;
 // Starts above 0, which marks an engine that has not settled.
 std::uint64_t gInputGeneration = 1;
 std::uint64_t gSolves = 0;
+
+// Whether setting the solved frame again would leave the view as it is: its centre, and its size
+// where no transform turns or scales it. frame() of a transformed view is the box around it, never
+// the solved frame, and a centre rebuilt from a frame may differ from it in the last bit.
+// Whether the view's guides that follow insets (safe area, margins, keyboard) lie as `kept` recorded
+// them, in order; asked of every solved view at every pass, so it keeps no list of its own.
+bool guidesAsKept(const UIView& view, const std::vector<UIEdgeInsets>& kept) {
+    std::size_t i = 0;
+    for (const auto& g : view.layoutGuides()) {
+        if (g->kind() == UILayoutGuide::Kind::plain) continue;
+        if (i == kept.size() || guideInset(view, *g) != kept[i]) return false;
+        ++i;
+    }
+    return i == kept.size();
+}
+
+bool standsAt(const UIView& view, const CGRect& solved) {
+    const CGRect f = solved.standardized();
+    if (view.center() != CGPoint{f.midX(), f.midY()}) return false;
+    return !view.transform().isIdentity() || view.bounds().size == f.size;
+}
 }  // namespace
 
 std::string LayoutEngine::Wanted::description() const {
@@ -415,7 +436,7 @@ void LayoutEngine::placeMovedViews() {
     for (const auto& s : seen_) {
         UIView& v = *s.view;
         if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame()) continue;
-        if (v.frame() == *v.solvedFrame()) continue;
+        if (standsAt(v, *v.solvedFrame())) continue;
         if (auto* p = v.superviewPointer()) p->setNeedsLayout();
         else v.setFrame(*v.solvedFrame());
     }
@@ -427,7 +448,7 @@ bool LayoutEngine::settled() const {
     for (const auto& s : seen_) {
         const UIView& v = *s.view;
         if ((v.translatesAutoresizingMaskIntoConstraints() ? v.frame() : CGRect{}) != s.frame ||
-            (s.origin ? v.bounds() : CGRect{}) != s.bounds || guideInsets(v) != s.guides)
+            (s.origin ? v.bounds() : CGRect{}) != s.bounds || !guidesAsKept(v, s.guides))
             return false;
     }
     return true;
@@ -590,7 +611,7 @@ bool LayoutEngine::update() {
         v->noteSubtreeInLayoutEngine();
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
             const CGRect f = *v->solvedFrame();
-            if (v->frame() != f) {
+            if (!standsAt(*v, f)) {
                 if (auto* p = v->superviewPointer()) p->setNeedsLayout();
                 else v->setFrame(f);
             }

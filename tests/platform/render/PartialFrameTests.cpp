@@ -231,6 +231,85 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
     }
 }
 
+// A card as the composer is drawn: round continuous corners that clip, a round border, and behind it
+// shadows kept outside the card by an even-odd mask. A tag over the card's edge, text changing inside
+// the card and a caret blinking there draw their places again as a whole redraw shows them.
+TEST_F(PartialFrames, AChangeInsideAShadowedRoundCardShowsWhatAWholeRedrawShows) {
+    const CGRect place{24, 560, 345, 120};
+    for (const double spread : {0.0, 6.0}) {
+        auto shadow = UIView::make(place);
+        auto& layer = *shadow->layer();
+        layer.shadowColor = CGColor{0, 0, 0, 1};
+        layer.shadowOpacity = 0.2f;
+        layer.shadowRadius = 8;
+        layer.shadowOffset = {0, 2};
+        layer.cornerRadius = 20;
+        layer.shadowPath = UIBezierPath::roundedRect(CGRect{-spread, -spread, 345 + 2 * spread, 120 + 2 * spread}, 20);
+        auto mask = CAShapeLayer::make();
+        mask->setFrame({0, 0, 345, 120});
+        mask->fillRule = CAShapeLayerFillRule::evenOdd;
+        auto path = UIBezierPath::rect({-60, -60, 465, 240});
+        path.append(UIBezierPath::roundedRect({0, 0, 345, 120}, 20));
+        mask->path = path;
+        layer.mask = mask;
+        window.addSubview(shadow);
+    }
+    auto card = UIView::make(place);
+    card->setBackgroundColor(UIColor::fromHex(0xFAFAFA));
+    card->layer()->cornerRadius = 20;
+    card->layer()->cornerCurve = CALayerCornerCurve::continuous;
+    card->layer()->masksToBounds = true;
+    card->layer()->borderWidth = 1;
+    card->layer()->borderColor = {0.7, 0.7, 0.7, 1};
+    window.addSubview(card);
+    auto text = label("Ask anything", {16, 14, 313, 40});
+    card->addSubview(text);
+    auto field = UITextView::make({16, 60, 313, 44});
+    field->setFont(UIFont::systemFont(17));
+    card->addSubview(field);
+    // Over the card's top edge, in its shadow.
+    auto tag = UIView::make({290, 548, 48, 24});
+    tag->setBackgroundColor(UIColor::fromHex(0x34C759));
+    window.addSubview(tag);
+    frameMatchesAWholeRedraw("the first frame");
+
+    tag->setBackgroundColor(UIColor::fromHex(0xFF9500));
+    frameMatchesAWholeRedraw("the tag over the edge changed");
+    tag->setHidden(true);
+    frameMatchesAWholeRedraw("the tag went");
+    // Where the tag was, the shadow shows again above the card's edge.
+    const auto red = [](int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(shownWindow());
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_LockSurface(s);
+        SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x], s->format,
+                   &r, &g, &b);
+        SDL_UnlockSurface(s);
+        return r;
+    };
+    EXPECT_LT(red(314, 557), red(200, 530)) << "no shadow above the card where the tag was";
+
+    text->setText("Ask anything at all");
+    drawn.clear();
+    frameMatchesAWholeRedraw("the text changed");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_GT(drawn[0], 0);
+    EXPECT_LT(drawn[0], 345 * 60) << "more was drawn than the text's place";
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    for (int i = 0; i < 20; ++i) frameMatchesAWholeRedraw("the keyboard comes, frame " + std::to_string(i));
+    const auto version = field->contentVersion();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (field->contentVersion() == version && std::chrono::steady_clock::now() < limit)
+        Concurrency::MainLoopWait::forJobs(limit);
+    ASSERT_NE(field->contentVersion(), version) << "the caret never asked to blink";
+    now += 0.6 - 1.0 / 60;
+    drawn.clear();
+    frameMatchesAWholeRedraw("the blink's frame");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_LT(drawn[0], 2000) << "the blink drew more than the caret's place";
+}
+
 // The caret blinks on its own: each blink draws the caret's place again, and the window shows what a
 // whole redraw shows, the caret hidden and then shown.
 TEST_F(PartialFrames, ACaretsBlinkDrawsItsPlaceAloneAsAWholeRedrawWould) {

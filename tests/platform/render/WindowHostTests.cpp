@@ -22,6 +22,7 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIControl.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
@@ -678,6 +679,79 @@ TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
     ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(200)));
     EXPECT_EQ(field->text(), "a");
     EXPECT_TRUE(caretShows()) << "the caret stayed hidden after a key moved it";
+}
+
+}  // namespace WindowHostTests
+
+namespace WindowHostTests {
+
+namespace {
+// A bar that counts the layout passes that reach it.
+struct CountedLayout : UIView {
+    int passes = 0;
+    void layoutSubviews() override {
+        ++passes;
+        UIView::layoutSubviews();
+    }
+};
+}  // namespace
+
+// Views the constraints place stay where the solver put them while the caret blinks, also those a
+// transform scales or moves (a button shrunk while it waits, a list slid up over the keyboard) and
+// those whose frame, rebuilt from their centre, differs from the solved one in the last bit: a
+// blink's frame lays none of their bars out again.
+TEST_F(TapTest, TheCaretsBlinksLayNothingOutAgainWhereViewsStandAsSolved) {
+    struct Case {
+        std::string name;
+        CGFloat x, width;
+        CGAffineTransform transform;
+    };
+    const std::vector<Case> cases = {
+        {"scaled down while it waits", 20, 36, CGAffineTransform::scale(0.67, 0.67)},
+        {"slid up over the keyboard", 20, 36, CGAffineTransform::translation(0, -40)},
+        {"shrunk to almost nothing", 20, 32, CGAffineTransform::scale(0.01, 0.01)},
+        {"a third of a point in", 1.0 / 3, 10.1, CGAffineTransform::identity()},
+    };
+    std::vector<std::shared_ptr<CountedLayout>> bars;
+    std::vector<std::shared_ptr<UIView>> placed;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto bar = std::make_shared<CountedLayout>();
+        bar->setFrame({0, 180 + 50.0 * static_cast<double>(i), 393, 44});
+        window.addSubview(bar);
+        auto view = UIView::make();
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        bar->addSubview(view);
+        NSLayoutConstraint::activate({
+            view->leadingAnchor().constraintEqualTo(bar->leadingAnchor(), cases[i].x),
+            view->topAnchor().constraintEqualTo(bar->topAnchor(), 4),
+            view->widthAnchor().constraintEqualToConstant(cases[i].width),
+            view->heightAnchor().constraintEqualToConstant(36),
+        });
+        view->setTransform(cases[i].transform);
+        bars.push_back(bar);
+        placed.push_back(view);
+    }
+    pushClick(100, 520);
+    // Until the keyboard has come up and everything it moved is laid out.
+    for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+    }
+    ASSERT_TRUE(field->isEditing());
+    std::vector<int> before;
+    for (const auto& bar : bars) before.push_back(bar->passes);
+
+    // Three blinks, each a frame of its own.
+    int blinks = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (blinks < 3 && std::chrono::steady_clock::now() < limit)
+        if (host->turn(limit)) ++blinks;
+    ASSERT_EQ(blinks, 3) << "the caret did not blink";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(bars[i]->passes - before[i], 0) << "the blinks laid the bar out again";
+        EXPECT_DOUBLE_EQ(placed[i]->center().x, cases[i].x + cases[i].width / 2);
+        EXPECT_DOUBLE_EQ(placed[i]->center().y, 4 + 36 / 2.0);
+        EXPECT_EQ(placed[i]->transform(), cases[i].transform);
+    }
 }
 
 }  // namespace WindowHostTests
