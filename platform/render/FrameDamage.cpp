@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/render/LayerShown.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIPortalView.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -25,6 +27,27 @@ long long DamageRegion::area() const {
     long long sum = 0;
     for (const auto& r : rects) sum += static_cast<long long>(r.width) * r.height;
     return sum;
+}
+
+void DamageRegion::shift(std::uint32_t* pixels, int width, int height) const {
+    for (const auto& s : shifts) {
+        const int x0 = std::max(0, s.area.x), y0 = std::max(0, s.area.y);
+        const int x1 = std::min(width, s.area.x + s.area.width), y1 = std::min(height, s.area.y + s.area.height);
+        const int w = x1 - x0 - std::abs(s.dx), h = y1 - y0 - std::abs(s.dy);
+        if (w <= 0 || h <= 0) continue;
+        const int fromX = x0 + std::max(0, -s.dx), toX = x0 + std::max(0, s.dx);
+        const int fromY = y0 + std::max(0, -s.dy), toY = y0 + std::max(0, s.dy);
+        const auto row = [&](int r) {
+            std::memmove(pixels + static_cast<std::size_t>(toY + r) * width + toX,
+                         pixels + static_cast<std::size_t>(fromY + r) * width + fromX,
+                         static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+        };
+        // Rows moving down are copied from the bottom up, so none is read after it was written.
+        if (s.dy > 0)
+            for (int r = h - 1; r >= 0; --r) row(r);
+        else
+            for (int r = 0; r < h; ++r) row(r);
+    }
 }
 
 namespace {
@@ -43,6 +66,16 @@ Box unite(const Box& a, const Box& b) {
     if (b.isEmpty()) return a;
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
+
+Box moved(const Box& b, int dx, int dy) {
+    return b.isEmpty() ? b : Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+bool contains(const Box& outer, const Box& b) {
+    return b.x0 >= outer.x0 && b.y0 >= outer.y0 && b.x1 <= outer.x1 && b.y1 <= outer.y1;
+}
+
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
 long long area(const Box& b) { return b.isEmpty() ? 0 : static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); }
 
@@ -187,6 +220,9 @@ struct FrameDamage::Placed {
     Box clip;               // what the superviews' clipping leaves of the screen
     std::uint64_t context;  // what the superviews add to everything drawn in them
     UITraitCollection traits;
+    double opacity = 1;
+    int cx = 0, cy = 0;  // how far a shifted area above moved its pixels since the last measure
+    double ox = 0, oy = 0;  // the scroll views' offsets above, in pixels
 };
 
 void FrameDamage::damage(const Box& box) {
@@ -199,31 +235,57 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const double alpha = shown.alpha * shownOpacity(layer);
     if (view.isHidden() || layer.isHidden || alpha <= 0) return;
     if (dynamic_cast<const UIPortalView*>(&view)) unsure_ = true;
+    // A scroll view's offset stays out of the fingerprints: what it holds, scrolled by whole pixels,
+    // is the pixels of the last frame moved.
+    const bool scrolls = layer.masksToBounds && dynamic_cast<const UIScrollView*>(&view);
+    UIViewPresentationState still = shown;
+    if (scrolls) still.bounds.origin = {0, 0};
 
     Placed inside;
     inside.matrix = placed(parent.matrix, shown.center, shown.transform, shown.bounds);
     inside.traits = view.superviewPointer() ? view.traitCollectionUnder(parent.traits) : view.traitCollection();
+    inside.opacity = parent.opacity * alpha;
+    inside.cx = parent.cx;
+    inside.cy = parent.cy;
+    // The offset in pixels the scroll view's own bounds give what it holds.
+    const auto& m = inside.matrix;
+    const double ox = -(m.xx * shown.bounds.origin.x + m.xy * shown.bounds.origin.y);
+    const double oy = -(m.yx * shown.bounds.origin.x + m.yy * shown.bounds.origin.y);
+    inside.ox = parent.ox + (scrolls ? ox : 0);
+    inside.oy = parent.oy + (scrolls ? oy : 0);
+    // Placed as if no scroll view above had scrolled.
+    cairo_matrix_t stillMatrix = placed(parent.matrix, shown.center, shown.transform, still.bounds);
+    stillMatrix.x0 -= parent.ox;
+    stillMatrix.y0 -= parent.oy;
     const auto& t = inside.traits;
     Hash context(parent.context);
     // Subviews are drawn in their order, which damageReordered() watches; windows in theirs.
     if (!view.superviewPointer()) context.add(index);
     context.add(alpha);
-    addMatrix(context, inside.matrix);
+    addMatrix(context, stillMatrix);
     context.add(t.userInterfaceStyle).add(t.preferredContentSizeCategory).add(t.userInterfaceIdiom).add(t.displayScale);
 
     Hash own(context.value());
-    CGRect ink = addLayerBody(own, layer, shown);
+    CGRect ink;
+    if (scrolls) {
+        Hash unused;
+        ink = addLayerBody(unused, layer, shown);
+        addLayerBody(own, layer, still);
+    } else {
+        ink = addLayerBody(own, layer, shown);
+    }
     own.add(view.contentMode());
     const std::uint64_t fingerprint = own.value();
     const std::uint64_t content = view.contentVersion();
     if (!ink.isNull()) ink = ink.insetBy(-kInkMargin, -kInkMargin);
-    const Box box = intersect(deviceBox(inside.matrix, ink), parent.clip);
+    const Box raw = deviceBox(inside.matrix, ink);
+    const Box box = intersect(raw, parent.clip);
 
     // What the view's clipping and mask do to what is drawn in it.
     inside.clip = parent.clip;
     if (layer.masksToBounds) {
         inside.clip = intersect(parent.clip, deviceBox(inside.matrix, shown.bounds));
-        const CGRect& b = shown.bounds;
+        const CGRect& b = still.bounds;
         context.add(b.origin.x).add(b.origin.y).add(b.size.width).add(b.size.height);
         context.add(shown.cornerRadius).add(layer.cornerCurve).add(layer.maskedCorners);
     }
@@ -234,6 +296,60 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     }
     inside.context = context.value();
 
+    // Drawn over an area whose pixels moved: drawn again where it is, and where its ink went.
+    for (const auto& shift : shifts_)
+        if (shift.closed && !intersect(box, shift.area).isEmpty()) {
+            damage(intersect(box, shift.area));
+            damageBefore(box);
+        }
+
+    auto [it, added] = entries_.try_emplace(&view);
+    Entry& e = it->second;
+    const bool carried = parent.cx != 0 || parent.cy != 0;
+    bool changed = added || e.fingerprint != fingerprint;
+    if (!changed) changed = carried ? moved(e.raw, parent.cx, parent.cy) != raw : e.box != box;
+    const bool scrolled = !added && scrolls && (ox != e.ox || oy != e.oy);
+    std::size_t shiftIndex = shifts_.size();
+    if (scrolled && !changed && !carried && !whole_ && e.clip == parent.clip) {
+        const double dx = ox - e.ox, dy = oy - e.oy;
+        const CGRect& b = shown.bounds;
+        const double left = m.x0 + m.xx * b.minX() + m.xy * b.minY(), top = m.y0 + m.yx * b.minX() + m.yy * b.minY();
+        const double right = left + m.xx * b.width(), bottom = top + m.yy * b.height();
+        const Box& area = inside.clip;
+        // Only an opaque, unclipped-by-curves, pixel-aligned area moved by whole pixels looks the
+        // same moved as drawn again.
+        const bool opaque = inside.opacity >= 1 && shown.backgroundColor && shown.backgroundColor->alpha >= 1 &&
+                            shown.cornerRadius <= 0 && shown.borderWidth <= 0 && !layer.mask;
+        if (opaque && m.xy == 0 && m.yx == 0 && whole(dx) && whole(dy) && whole(left) && whole(top) &&
+            whole(right) && whole(bottom) && std::abs(dx) < area.x1 - area.x0 && std::abs(dy) < area.y1 - area.y0) {
+            const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
+            shifts_.push_back({area, ix, iy, false});
+            inside.cx = ix;
+            inside.cy = iy;
+            // What comes into view.
+            if (iy > 0) damage({area.x0, area.y0, area.x1, area.y0 + iy});
+            if (iy < 0) damage({area.x0, area.y1 + iy, area.x1, area.y1});
+            if (ix > 0) damage({area.x0, area.y0, area.x0 + ix, area.y1});
+            if (ix < 0) damage({area.x1 + ix, area.y0, area.x1, area.y1});
+        }
+    }
+    if (added) {
+        damage(box);
+    } else if (changed || (scrolled && shiftIndex == shifts_.size())) {
+        damageBefore(e.box);
+        damage(box);
+    } else if (e.content != content) {
+        // A change the view placed within its bounds redraws that part alone.
+        if (const auto part = view.displayChangeSince(e.content))
+            damage(intersect(box, deviceBox(inside.matrix, part->insetBy(-kInkMargin, -kInkMargin))));
+        else
+            damage(box);
+    }
+    e.fingerprint = fingerprint;
+    e.content = content;
+    e.ox = ox;
+    e.oy = oy;
+
     // The painter asks with what its clip leaves of the bounds.
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
@@ -241,27 +357,14 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const auto& subviews = view.subviews();
     for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree);
     parentSubtree = unite(parentSubtree, subtree);
+    if (shiftIndex < shifts_.size()) shifts_[shiftIndex].closed = true;
 
-    auto [it, added] = entries_.try_emplace(&view);
-    Entry& e = it->second;
-    if (added) {
-        damage(box);
-    } else if (e.fingerprint != fingerprint || e.box != box) {
-        damage(e.box);
-        damage(box);
-    } else if (e.content != content) {
-        // A change the view placed within its bounds redraws that part alone.
-        if (const auto changed = view.displayChangeSince(e.content))
-            damage(intersect(box, deviceBox(inside.matrix, changed->insetBy(-kInkMargin, -kInkMargin))));
-        else
-            damage(box);
-    }
     if (!added) damageReordered(e.subviews, subviews);
     e.subviews.resize(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) e.subviews[i] = subviews[i].get();
-    e.fingerprint = fingerprint;
-    e.content = content;
     e.box = box;
+    e.raw = raw;
+    e.clip = parent.clip;
     e.subtreeBefore = added ? Box{} : e.subtree;
     e.subtree = subtree;
     e.pass = pass_;
@@ -299,7 +402,7 @@ void FrameDamage::damageReordered(const std::vector<const UIView*>& before,
         if (kept[i]) continue;
         const auto it = entries_.find(stayed[i]);
         if (it == entries_.end()) continue;
-        damage(it->second.subtreeBefore);
+        damageBefore(it->second.subtreeBefore);
         damage(it->second.subtree);
     }
 }
@@ -351,6 +454,8 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
     height_ = height;
     ++pass_;
     damaged_.clear();
+    damagedBefore_.clear();
+    shifts_.clear();
     unsure_ = false;
     Placed screen;
     cairo_matrix_init_scale(&screen.matrix, scale, scale);
@@ -368,9 +473,21 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
             ++it;
             continue;
         }
-        damage(it->second.box);
+        damageBefore(it->second.box);
         it = entries_.erase(it);
     }
+    // Ink of the last frame inside a shifted area moved with its pixels.
+    for (const auto& b : damagedBefore_) {
+        const auto inArea = std::find_if(shifts_.begin(), shifts_.end(), [&](const Shift& s) { return contains(s.area, b); });
+        if (inArea != shifts_.end()) {
+            damage(intersect(moved(b, inArea->dx, inArea->dy), inArea->area));
+            continue;
+        }
+        damage(b);
+        for (const auto& s : shifts_) damage(intersect(moved(intersect(b, s.area), s.dx, s.dy), s.area));
+    }
+    for (const auto& s : shifts_) damage(intersect(moved(intersect(cover_, s.area), s.dx, s.dy), s.area));
+    cover_ = {};
     const Box whole{0, 0, width, height};
     DamageRegion region;
     std::vector<Box> boxes;
@@ -380,7 +497,13 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
         long long sum = 0;
         for (const auto& b : boxes) sum += area(b);
         // Most of the screen is drawn as fast whole.
-        if (sum * 10 > area(whole) * 7) boxes = {whole}, region.whole = true;
+        if (sum * 10 > area(whole) * 7) {
+            boxes = {whole};
+            region.whole = true;
+        } else {
+            for (const auto& s : shifts_)
+                region.shifts.push_back({{s.area.x0, s.area.y0, s.area.x1 - s.area.x0, s.area.y1 - s.area.y0}, s.dx, s.dy});
+        }
     } else {
         boxes = {whole};
         region.whole = true;

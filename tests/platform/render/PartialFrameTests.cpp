@@ -216,6 +216,34 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"text streams into a dark cell",
          [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Words in the dark."); }, 1, 0.2},
         {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
+        // An opaque list scrolled by whole pixels moves its kept pixels and draws what comes into view.
+        {"the list turns opaque", [](PartialFrames& t) { t.list->setBackgroundColor(UIColor::systemBackground()); },
+         1, 0.45},
+        {"the list scrolls by whole pixels in the dark", [](PartialFrames& t) { t.list->setContentOffset({0, 61}); },
+         1, 0.06},
+        {"the list scrolls back", [](PartialFrames& t) { t.list->setContentOffset({0, 31}); }, 1, 0.06},
+        {"the list scrolls by a fraction of a pixel", [](PartialFrames& t) { t.list->setContentOffset({0, 41.5}); },
+         1, 0.45},
+        {"text grows in a cell as the list scrolls",
+         [](PartialFrames& t) {
+             t.cells[1]->setText(t.cells[1]->text() + " A longer line comes in as the list moves on.");
+             t.list->setContentOffset({0, 61.5});
+         },
+         1, 0.3},
+        {"a translucent bar comes over the list",
+         [](PartialFrames& t) {
+             auto bar = UIView::make({0, 200, 393, 40});
+             bar->setBackgroundColor(UIColor::fromHex(0x3366FF));
+             bar->setAlpha(0.5);
+             t.window.addSubview(bar);
+         },
+         1, 0.1},
+        {"the list scrolls under the translucent bar", [](PartialFrames& t) { t.list->setContentOffset({0, 90.5}); },
+         1, 0.15},
+        {"the window turns light",
+         [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::light); }, 1, 1},
+        {"the list scrolls by whole pixels in the light", [](PartialFrames& t) { t.list->setContentOffset({0, 70.5}); },
+         1, 0.15},
     };
     frameMatchesAWholeRedraw("the first frame");
     for (const auto& change : changes) {
