@@ -75,6 +75,24 @@ bool contains(const Box& outer, const Box& b) {
     return b.x0 >= outer.x0 && b.y0 >= outer.y0 && b.x1 <= outer.x1 && b.y1 <= outer.y1;
 }
 
+// Where `a` and `b` differ, within what they cover together: the strips of their union around their
+// intersection (all of it when they do not meet).
+std::vector<Box> difference(const Box& a, const Box& b) {
+    const Box u = unite(a, b), i = intersect(a, b);
+    if (i.isEmpty()) return {u};
+    std::vector<Box> strips;
+    const auto add = [&](const Box& s) {
+        if (!s.isEmpty()) strips.push_back(s);
+    };
+    add({u.x0, u.y0, u.x1, i.y0});
+    add({u.x0, i.y1, u.x1, u.y1});
+    add({u.x0, i.y0, i.x0, i.y1});
+    add({i.x1, i.y0, u.x1, i.y1});
+    return strips;
+}
+
+Box grown(const Box& b, int by) { return b.isEmpty() ? b : Box{b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
+
 bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
 long long area(const Box& b) { return b.isEmpty() ? 0 : static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); }
@@ -125,8 +143,10 @@ void addPath(Hash& h, const UIBezierPath& path) {
     }
 }
 
-void addShown(Hash& h, const UIViewPresentationState& s) {
-    h.add(s.bounds.origin.x).add(s.bounds.origin.y).add(s.bounds.size.width).add(s.bounds.size.height);
+// A view's own size is kept apart: a view that only grew draws only what grew.
+void addShown(Hash& h, const UIViewPresentationState& s, bool sized = true) {
+    h.add(s.bounds.origin.x).add(s.bounds.origin.y);
+    if (sized) h.add(s.bounds.size.width).add(s.bounds.size.height);
     h.add(s.backgroundColor.has_value());
     if (s.backgroundColor) h.add(*s.backgroundColor);
     h.add(s.cornerRadius).add(s.borderWidth).add(s.borderColor).add(s.shadowOpacity);
@@ -148,7 +168,7 @@ CGRect unionRect(const CGRect& a, const CGRect& b) {
 
 // What a layer shows apart from its view's drawing and subviews, hashed into h, and where it can
 // leave ink in its own coordinates.
-CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown);
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown, bool sized = true);
 
 // A sublayer (or a mask) as paintLayer draws it: hashed, with its ink in the superlayer's coordinates.
 CGRect addLayer(Hash& h, const CALayer& layer) {
@@ -173,8 +193,8 @@ CGRect addLayer(Hash& h, const CALayer& layer) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown) {
-    addShown(h, shown);
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown, bool sized) {
+    addShown(h, shown, sized);
     h.add(layer.cornerCurve).add(layer.maskedCorners).add(layer.masksToBounds);
     h.add(layer.shadowColor.has_value());
     if (layer.shadowColor) h.add(*layer.shadowColor);
@@ -270,9 +290,9 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     if (scrolls) {
         Hash unused;
         ink = addLayerBody(unused, layer, shown);
-        addLayerBody(own, layer, still);
+        addLayerBody(own, layer, still, false);
     } else {
-        ink = addLayerBody(own, layer, shown);
+        ink = addLayerBody(own, layer, shown, false);
     }
     own.add(view.contentMode());
     const std::uint64_t fingerprint = own.value();
@@ -306,9 +326,24 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     auto [it, added] = entries_.try_emplace(&view);
     Entry& e = it->second;
     const bool carried = parent.cx != 0 || parent.cy != 0;
+    const CGSize size = shown.bounds.size;
+    const Box edge = deviceBox(inside.matrix, shown.bounds);
+    // The last frame's places where its pixels are now.
+    const Box wasRaw = moved(e.raw, parent.cx, parent.cy), wasEdge = moved(e.edge, parent.cx, parent.cy);
     bool changed = added || e.fingerprint != fingerprint;
-    if (!changed) changed = carried ? moved(e.raw, parent.cx, parent.cy) != raw : e.box != box;
+    if (!changed) changed = carried ? wasRaw != raw : e.box != box;
     const bool scrolled = !added && scrolls && (ox != e.ox || oy != e.oy);
+    // Only its size changed, its corner in place: what it draws stays where it was.
+    const bool resized = changed && !added && e.fingerprint == fingerprint && e.size != size && !scrolled &&
+                         e.clip == parent.clip && m.xy == 0 && m.yx == 0 && !view.drawingFollowsSize() &&
+                         shown.cornerRadius <= 0 && shown.borderWidth <= 0 &&
+                         (shown.shadowOpacity <= 0 || !layer.shadowColor) && !layer.contents && !layer.mask &&
+                         !dynamic_cast<const CAGradientLayer*>(&layer) && !dynamic_cast<const CAShapeLayer*>(&layer) &&
+                         (layer.sublayers().empty() || !layer.masksToBounds);
+    // What changed in what it draws, when the view told where.
+    std::optional<std::vector<CGRect>> parts;
+    if (!added && e.content != content) parts = view.displayChangeSince(e.content);
+    if (resized && parts) changed = false;
     std::size_t shiftIndex = shifts_.size();
     if (scrolled && !changed && !carried && !whole_ && e.clip == parent.clip) {
         const double dx = ox - e.ox, dy = oy - e.oy;
@@ -338,15 +373,27 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     } else if (changed || (scrolled && shiftIndex == shifts_.size())) {
         damageBefore(e.box);
         damage(box);
-    } else if (e.content != content) {
+    } else {
+        // Both its places: what was drawn below its new bottom goes.
+        const Box reach = unite(intersect(wasRaw, parent.clip), box);
+        if (e.size != size) {
+            // Its background, clip and edges' ink around where it grew or shrank.
+            constexpr int margin = static_cast<int>(kInkMargin) + 1;
+            for (const Box& strip : difference(wasEdge, edge)) damage(intersect(grown(strip, margin), reach));
+        }
         // A change the view placed within its bounds redraws that part alone.
-        if (const auto part = view.displayChangeSince(e.content))
-            damage(intersect(box, deviceBox(inside.matrix, part->insetBy(-kInkMargin, -kInkMargin))));
-        else
-            damage(box);
+        if (e.content != content) {
+            if (parts)
+                for (const CGRect& part : *parts)
+                    damage(intersect(reach, deviceBox(inside.matrix, part.insetBy(-kInkMargin, -kInkMargin))));
+            else
+                damage(box);
+        }
     }
     e.fingerprint = fingerprint;
     e.content = content;
+    e.size = size;
+    e.edge = edge;
     e.ox = ox;
     e.oy = oy;
 

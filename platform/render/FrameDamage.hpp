@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/uikit/Geometry.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 
 namespace UIKit {
@@ -80,6 +81,8 @@ private:
         std::uint64_t content = 0;
         Box box;      // where the view's own drawing can leave ink
         Box raw;      // before the superviews' clipping
+        Box edge;     // of the bounds alone
+        UIKit::CGSize size;
         Box clip;     // what the superviews' clipping left
         double ox = 0, oy = 0;  // the scrolled offsets above and of it, in pixels
         Box subtree;  // and with everything in it

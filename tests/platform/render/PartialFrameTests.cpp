@@ -125,6 +125,36 @@ public:
         badge->setBackgroundColor(UIColor::fromHex(0xFF3B30));
         badge->layer()->cornerRadius = 15;
         window.addSubview(badge);
+        // An answer being written: a card behind it, and its text over a footer in a container that
+        // draws nothing itself, each growing as the text does.
+        answerCell = UIView::make({0, 530, 393, 300});
+        card = UIView::make({16, 0, 361, 40});
+        card->setBackgroundColor(UIColor::fromHex(0xEDF3FE));
+        answerCell->addSubview(card);
+        answer = UIView::make({16, 50, 361, 40});
+        answerText = UITextView::make();
+        answerText->setEditable(false);
+        answerText->setScrollEnabled(false);
+        answerText->setBackgroundColor(UIColor::clear());
+        answerText->setTextContainerInset({0, 0, 0, 0});
+        answerText->setFont(UIFont::systemFont(15));
+        answer->addSubview(answerText);
+        footer = UIView::make();
+        footer->setBackgroundColor(UIColor::fromHex(0x8E8E93));
+        answer->addSubview(footer);
+        answerCell->addSubview(answer);
+        window.addSubview(answerCell);
+        appendToAnswer("The answer starts with a paragraph long enough to wrap over a few lines of the column, "
+                       "as answers do: it goes on for a while, with words enough for four or five lines, so that "
+                       "drawing all of it again would show.\nA short line.");
+    }
+    // More text at the answer's end, the views around it sized to it as a layout pass would.
+    void appendToAnswer(const std::string& more) {
+        answerText->setText(answerText->text() + more);
+        const double height = std::ceil(answerText->sizeThatFits({337, 0}).height);
+        answerText->setFrame({12, 0, 337, height});
+        footer->setFrame({12, height + 4, 60, 12});
+        answer->setFrame({16, 50, 361, height + 20});
     }
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -158,6 +188,8 @@ public:
     std::vector<std::shared_ptr<UILabel>> cells;
     std::shared_ptr<UIView> banner, spinner, badge;
     std::shared_ptr<UITextView> input;
+    std::shared_ptr<UIView> answerCell, card, answer, footer;
+    std::shared_ptr<UITextView> answerText;
     std::shared_ptr<UIViewController> sheet;
     std::unique_ptr<Render::WindowHost> host;
     double now = 100;
@@ -200,6 +232,15 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"the caret comes with the keyboard", [](PartialFrames& t) { t.input->becomeFirstResponder(); }, 20, 1},
         {"a letter moves the caret", [](PartialFrames& t) { t.input->insertText("a"); }, 1, 0.1},
         {"the caret goes with the keyboard", [](PartialFrames& t) { t.input->resignFirstResponder(); }, 20, 1},
+        // Text that grows at its end is drawn again from the first line it reached.
+        {"words come at the end of the answer's last line",
+         [](PartialFrames& t) { t.appendToAnswer(" More."); }, 1, 0.05},
+        {"two pieces of text come before a frame",
+         [](PartialFrames& t) {
+             t.appendToAnswer(" Then");
+             t.appendToAnswer(" two.");
+         },
+         1, 0.05},
         {"the banner is removed", [](PartialFrames& t) { t.banner->removeFromSuperview(); }, 1, 0.15},
         {"a sheet opens",
          [](PartialFrames& t) {
@@ -215,6 +256,8 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark); }, 1, 1},
         {"text streams into a dark cell",
          [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Words in the dark."); }, 1, 0.2},
+        {"words come at the end of the answer in the dark", [](PartialFrames& t) { t.appendToAnswer(" So."); }, 1,
+         0.05},
         {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
         // An opaque list scrolled by whole pixels moves its kept pixels and draws what comes into view.
         {"the list turns opaque", [](PartialFrames& t) { t.list->setBackgroundColor(UIColor::systemBackground()); },
