@@ -75,23 +75,31 @@ bool contains(const Box& outer, const Box& b) {
     return b.x0 >= outer.x0 && b.y0 >= outer.y0 && b.x1 <= outer.x1 && b.y1 <= outer.y1;
 }
 
-// Where `a` and `b` differ, within what they cover together: the strips of their union around their
-// intersection (all of it when they do not meet).
-std::vector<Box> difference(const Box& a, const Box& b) {
-    const Box u = unite(a, b), i = intersect(a, b);
-    if (i.isEmpty()) return {u};
+// The pixels whose cover by a rectangle changed when its edges moved from `a` to `b` (device pixels,
+// not rounded): the rows each moved top or bottom edge crossed, across both, then the columns each
+// moved side crossed, between those rows. The strips do not overlap, so none joins another into a
+// box of both.
+std::vector<Box> edgeStrips(const FrameDamage::Edges& a, const FrameDamage::Edges& b) {
+    const auto lo = [](double p, double q) { return static_cast<int>(std::floor(std::min(p, q))); };
+    const auto hi = [](double p, double q) { return static_cast<int>(std::ceil(std::max(p, q))); };
+    const int x0 = lo(a.x0, b.x0), x1 = hi(a.x1, b.x1);
+    int y0 = lo(a.y0, b.y0), y1 = hi(a.y1, b.y1);
     std::vector<Box> strips;
     const auto add = [&](const Box& s) {
         if (!s.isEmpty()) strips.push_back(s);
     };
-    add({u.x0, u.y0, u.x1, i.y0});
-    add({u.x0, i.y1, u.x1, u.y1});
-    add({u.x0, i.y0, i.x0, i.y1});
-    add({i.x1, i.y0, u.x1, i.y1});
+    if (a.y0 != b.y0) {
+        add({x0, y0, x1, hi(a.y0, b.y0)});
+        y0 = hi(a.y0, b.y0);
+    }
+    if (a.y1 != b.y1) {
+        add({x0, lo(a.y1, b.y1), x1, y1});
+        y1 = lo(a.y1, b.y1);
+    }
+    if (a.x0 != b.x0) add({x0, y0, hi(a.x0, b.x0), y1});
+    if (a.x1 != b.x1) add({lo(a.x1, b.x1), y0, x1, y1});
     return strips;
 }
-
-Box grown(const Box& b, int by) { return b.isEmpty() ? b : Box{b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by}; }
 
 bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
@@ -107,6 +115,14 @@ Box deviceBox(const cairo_matrix_t& m, const CGRect& r) {
     constexpr double limit = 1 << 28;
     if (!(x0 < x1 && y0 < y1) || x0 < -limit || y0 < -limit || x1 > limit || y1 > limit) return {};
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// A rectangle in user space on the device, not rounded.
+FrameDamage::Edges deviceEdges(const cairo_matrix_t& m, const CGRect& r) {
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()}, ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+            *std::max_element(ys, ys + 4)};
 }
 
 // Device pixels back in user space, as the bounding box cairo gives for a clip's extents.
@@ -305,8 +321,9 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     inside.clip = parent.clip;
     if (layer.masksToBounds) {
         inside.clip = intersect(parent.clip, deviceBox(inside.matrix, shown.bounds));
+        // Its size stays out: a subview the clip cuts differently has another box.
         const CGRect& b = still.bounds;
-        context.add(b.origin.x).add(b.origin.y).add(b.size.width).add(b.size.height);
+        context.add(b.origin.x).add(b.origin.y);
         context.add(shown.cornerRadius).add(layer.cornerCurve).add(layer.maskedCorners);
     }
     if (layer.mask && layer.mask.get() != &layer) {
@@ -327,9 +344,10 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     Entry& e = it->second;
     const bool carried = parent.cx != 0 || parent.cy != 0;
     const CGSize size = shown.bounds.size;
-    const Box edge = deviceBox(inside.matrix, shown.bounds);
+    const Edges edges = deviceEdges(inside.matrix, shown.bounds);
     // The last frame's places where its pixels are now.
-    const Box wasRaw = moved(e.raw, parent.cx, parent.cy), wasEdge = moved(e.edge, parent.cx, parent.cy);
+    const Box wasRaw = moved(e.raw, parent.cx, parent.cy);
+    const Edges wasEdges{e.edges.x0 + parent.cx, e.edges.y0 + parent.cy, e.edges.x1 + parent.cx, e.edges.y1 + parent.cy};
     bool changed = added || e.fingerprint != fingerprint;
     if (!changed) changed = carried ? wasRaw != raw : e.box != box;
     const bool scrolled = !added && scrolls && (ox != e.ox || oy != e.oy);
@@ -343,7 +361,8 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     // What changed in what it draws, when the view told where.
     std::optional<std::vector<CGRect>> parts;
     if (!added && e.content != content) parts = view.displayChangeSince(e.content);
-    if (resized && parts) changed = false;
+    // A view that only grew draws again what it told changed; all of it when it did not tell.
+    if (resized && (parts || e.content == content)) changed = false;
     std::size_t shiftIndex = shifts_.size();
     if (scrolled && !changed && !carried && !whole_ && e.clip == parent.clip) {
         const double dx = ox - e.ox, dy = oy - e.oy;
@@ -376,10 +395,13 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     } else {
         // Both its places: what was drawn below its new bottom goes.
         const Box reach = unite(intersect(wasRaw, parent.clip), box);
-        if (e.size != size) {
-            // Its background, clip and edges' ink around where it grew or shrank.
-            constexpr int margin = static_cast<int>(kInkMargin) + 1;
-            for (const Box& strip : difference(wasEdge, edge)) damage(intersect(grown(strip, margin), reach));
+        // Without a background or a clip, a view's size shows nowhere: its subviews tell where they
+        // changed.
+        const bool fills = (shown.backgroundColor && shown.backgroundColor->alpha > 0) || layer.masksToBounds;
+        if (e.size != size && fills) {
+            // Its background and clip where it grew or shrank, with the rows and columns its edges
+            // shaded in part.
+            for (const Box& strip : edgeStrips(wasEdges, edges)) damage(intersect(strip, reach));
         }
         // A change the view placed within its bounds redraws that part alone.
         if (e.content != content) {
@@ -393,7 +415,7 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     e.fingerprint = fingerprint;
     e.content = content;
     e.size = size;
-    e.edge = edge;
+    e.edges = edges;
     e.ox = ox;
     e.oy = oy;
 

@@ -66,6 +66,10 @@ public:
         bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
         friend bool operator==(const Box&, const Box&) = default;
     };
+    // A rectangle's sides on the screen, in pixels.
+    struct Edges {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
 
 private:
     struct Placed;
@@ -81,7 +85,7 @@ private:
         std::uint64_t content = 0;
         Box box;      // where the view's own drawing can leave ink
         Box raw;      // before the superviews' clipping
-        Box edge;     // of the bounds alone
+        Edges edges;  // of the bounds alone, not rounded
         UIKit::CGSize size;
         Box clip;     // what the superviews' clipping left
         double ox = 0, oy = 0;  // the scrolled offsets above and of it, in pixels

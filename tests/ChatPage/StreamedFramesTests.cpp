@@ -107,10 +107,24 @@ TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
     }
 }
 
+// The text view in the window that shows a piece of text.
+const UIKit::UITextView* textShowing(const UIKit::UIView& view, const std::string& piece) {
+    if (const auto* text = dynamic_cast<const UIKit::UITextView*>(&view);
+        text && text->text().find(piece) != std::string::npos)
+        return text;
+    for (const auto& sub : view.subviews())
+        if (const auto* found = textShowing(*sub, piece)) return found;
+    return nullptr;
+}
+
 // Once the answer's row is on the screen, the frame that shows a delta draws again only around the
-// text that grew, not the whole window.
+// lines that grew: not the answer's whole text, nor the rows and views that hold it and grow with it.
 TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
-    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one,", " and a few more."};
+    // An opening of a few lines, then words that go on its last line and lines that wrap below it.
+    std::string opening;
+    for (int i = 0; i < 5; ++i) opening += "An opening sentence that takes most of a line. ";
+    const std::vector<std::string> deltas = {opening, "First words ", "come in ", "one by one,",
+                                             " and then a sentence long enough to wrap onto the next line."};
     auto* opened = streamInHost(deltas);
     ASSERT_TRUE(opened);
     auto& loop = *opened;
@@ -126,9 +140,16 @@ TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
         for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
         EXPECT_GT(drawn, 0) << "the frame that shows the delta drew nothing";
         // The first delta also brings the answer's row in.
-        if (i > 0) {
-            EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
-        }
+        if (i == 0) continue;
+        const auto* text = textShowing(*this->window, "An opening sentence");
+        ASSERT_TRUE(text) << "no text view shows the answer";
+        const auto lines = text->layoutManager().lineFragmentRects();
+        ASSERT_GE(lines.size(), 3u) << "the answer is not a few lines long";
+        // The line the delta went on, the one above it (for glyphs that reach up) and what wrapped
+        // below, across the screen: not the whole text.
+        const double lineArea = screen.width * lines.back().height();
+        EXPECT_LT(static_cast<double>(drawn), lineArea * 5) << "the frame drew " << drawn << " pixels";
+        EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
     }
 }
 

@@ -143,6 +143,8 @@ public:
         footer->setBackgroundColor(UIColor::fromHex(0x8E8E93));
         answer->addSubview(footer);
         answerCell->addSubview(answer);
+        note = label("A note", {16, 250, 200, 20});
+        answerCell->addSubview(note);
         window.addSubview(answerCell);
         appendToAnswer("The answer starts with a paragraph long enough to wrap over a few lines of the column, "
                        "as answers do: it goes on for a while, with words enough for four or five lines, so that "
@@ -189,6 +191,7 @@ public:
     std::shared_ptr<UIView> banner, spinner, badge;
     std::shared_ptr<UITextView> input;
     std::shared_ptr<UIView> answerCell, card, answer, footer;
+    std::shared_ptr<UILabel> note;
     std::shared_ptr<UITextView> answerText;
     std::shared_ptr<UIViewController> sheet;
     std::unique_ptr<Render::WindowHost> host;
@@ -232,7 +235,8 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"the caret comes with the keyboard", [](PartialFrames& t) { t.input->becomeFirstResponder(); }, 20, 1},
         {"a letter moves the caret", [](PartialFrames& t) { t.input->insertText("a"); }, 1, 0.1},
         {"the caret goes with the keyboard", [](PartialFrames& t) { t.input->resignFirstResponder(); }, 20, 1},
-        // Text that grows at its end is drawn again from the first line it reached.
+        // Text that grows at its end is drawn again from the first line it reached; views that draw
+        // nothing themselves draw nothing for growing, a background only what it added or took away.
         {"words come at the end of the answer's last line",
          [](PartialFrames& t) { t.appendToAnswer(" More."); }, 1, 0.05},
         {"two pieces of text come before a frame",
@@ -241,6 +245,33 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
              t.appendToAnswer(" two.");
          },
          1, 0.05},
+        {"the answer's text wraps onto new lines",
+         [](PartialFrames& t) { t.appendToAnswer(" And then a sentence that is long enough to need another line."); },
+         1, 0.11},
+        {"a new paragraph of the answer", [](PartialFrames& t) { t.appendToAnswer("\nA second paragraph."); }, 1,
+         0.1},
+        {"the card behind the answer grows", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 47.5}); }, 1,
+         0.02},
+        {"the card grows by a whole point", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 49}); }, 1, 0.02},
+        {"the card grows wider", [](PartialFrames& t) { t.card->setFrame({16, 0, 366.5, 49}); }, 1, 0.02},
+        {"the card shrinks", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30}); }, 1, 0.035},
+        {"the card grows within a pixel", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30.3}); }, 1, 0.01},
+        {"the card grows past the middle of that pixel",
+         [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30.8}); }, 1, 0.01},
+        {"the answer's container grows and its footer moves down",
+         [](PartialFrames& t) {
+             const CGRect f = t.answer->frame();
+             t.answer->setFrame({f.minX(), f.minY(), f.width(), f.height() + 30});
+             t.footer->setFrame({12, f.height() + 14, 60, 12});
+         },
+         1, 0.01},
+        {"a label grows and its text, centred, moves down",
+         [](PartialFrames& t) { t.note->setFrame({16, 250, 200, 44}); }, 1, 0.05},
+        // Its clip crosses a row of pixels halfway, through a line of text, and then shows it whole.
+        {"the answer's text is cut short", [](PartialFrames& t) { t.answerText->setFrame({12, 0, 337, 30.5}); }, 1,
+         0.15},
+        {"the answer's text shows whole again",
+         [](PartialFrames& t) { t.answerText->setFrame({12, 0, 337, t.answer->frame().height() - 20}); }, 1, 0.2},
         {"the banner is removed", [](PartialFrames& t) { t.banner->removeFromSuperview(); }, 1, 0.15},
         {"a sheet opens",
          [](PartialFrames& t) {
@@ -257,7 +288,10 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"text streams into a dark cell",
          [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Words in the dark."); }, 1, 0.2},
         {"words come at the end of the answer in the dark", [](PartialFrames& t) { t.appendToAnswer(" So."); }, 1,
-         0.05},
+         0.1},
+        {"the answer's text wraps in the dark",
+         [](PartialFrames& t) { t.appendToAnswer(" Still more, and a few words to wrap again in the dark."); }, 1,
+         0.1},
         {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
         // An opaque list scrolled by whole pixels moves its kept pixels and draws what comes into view.
         {"the list turns opaque", [](PartialFrames& t) { t.list->setBackgroundColor(UIColor::systemBackground()); },
