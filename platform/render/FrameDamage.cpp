@@ -333,9 +333,16 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     }
     inside.context = context.value();
 
-    // Drawn over an area whose pixels moved: drawn again where it is, and where its ink went.
+    // Drawn over an area whose pixels moved: drawn again where it is, and where its ink went. A view
+    // that draws nothing itself (a container over the screen) leaves that to its subviews.
+    const bool drawsItself = view.ownDrawing() != UIView::OwnDrawing::none ||
+                             (shown.backgroundColor && shown.backgroundColor->alpha > 0) ||
+                             (shown.borderWidth > 0 && shown.borderColor.alpha > 0) ||
+                             (shown.shadowOpacity > 0 && layer.shadowColor) || layer.contents ||
+                             !layer.sublayers().empty() || dynamic_cast<const CAGradientLayer*>(&layer) ||
+                             dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
     for (const auto& shift : shifts_)
-        if (shift.closed && !intersect(box, shift.area).isEmpty()) {
+        if (drawsItself && shift.closed && !intersect(box, shift.area).isEmpty()) {
             damage(intersect(box, shift.area));
             damageBefore(box);
         }
@@ -353,7 +360,7 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const bool scrolled = !added && scrolls && (ox != e.ox || oy != e.oy);
     // Only its size changed, its corner in place: what it draws stays where it was.
     const bool resized = changed && !added && e.fingerprint == fingerprint && e.size != size && !scrolled &&
-                         e.clip == parent.clip && m.xy == 0 && m.yx == 0 && !view.drawingFollowsSize() &&
+                         e.clip == parent.clip && m.xy == 0 && m.yx == 0 && view.ownDrawing() != UIView::OwnDrawing::followsSize &&
                          shown.cornerRadius <= 0 && shown.borderWidth <= 0 &&
                          (shown.shadowOpacity <= 0 || !layer.shadowColor) && !layer.contents && !layer.mask &&
                          !dynamic_cast<const CAGradientLayer*>(&layer) && !dynamic_cast<const CAShapeLayer*>(&layer) &&
@@ -478,11 +485,18 @@ void FrameDamage::damageReordered(const std::vector<const UIView*>& before,
 
 namespace {
 
-// Few rectangles, each a fair fit: overlapping ones are joined, and pairs whose join wastes the least
-// until there are few enough.
+// Few rectangles, each a fair fit: pairs whose join covers no more than the two apart are joined
+// (overlapping ones can stay apart: a thin one across two wide ones would join them into the whole
+// screen), and then pairs whose join wastes the least until there are few enough.
 std::vector<Box> merged(std::vector<Box> boxes) {
     constexpr std::size_t kMany = 48, kFew = 12;
     std::erase_if(boxes, [](const Box& b) { return b.isEmpty(); });
+    // The views of a bar drawn again over moved pixels lie in the bar's own box.
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return area(a) > area(b); });
+    std::vector<Box> kept;
+    for (const Box& b : boxes)
+        if (std::none_of(kept.begin(), kept.end(), [&](const Box& k) { return contains(k, b); })) kept.push_back(b);
+    boxes = std::move(kept);
     if (boxes.size() > kMany) {
         Box all;
         for (const auto& b : boxes) all = unite(all, b);
@@ -493,7 +507,7 @@ std::vector<Box> merged(std::vector<Box> boxes) {
         for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
             for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j) {
                 const Box u = unite(boxes[i], boxes[j]);
-                if (!intersect(boxes[i], boxes[j]).isEmpty() || area(u) <= area(boxes[i]) + area(boxes[j])) {
+                if (area(u) <= area(boxes[i]) + area(boxes[j])) {
                     boxes[i] = u;
                     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
                     joined = true;

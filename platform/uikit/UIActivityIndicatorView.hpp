@@ -28,7 +28,7 @@ public:
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(CGSize) const override { return intrinsicContentSize(); }
     void draw(CGContext& context, const CGRect& rect) const override;
-    bool drawingFollowsSize() const override { return true; }
+    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
 
 private:

@@ -144,7 +144,9 @@ void UITableViewCell::drawAccessory(CGContext& context) const {
 
 // The separator lies along the bottom and the accessory halfway down: without them, nothing drawn
 // here moves with the size.
-bool UITableViewCell::drawingFollowsSize() const { return drawsSeparator_ || drawsAccessory(accessoryType_); }
+UIView::OwnDrawing UITableViewCell::ownDrawing() const {
+    return drawsSeparator_ || drawsAccessory(accessoryType_) ? OwnDrawing::followsSize : OwnDrawing::none;
+}
 
 std::uint64_t UITableViewCell::contentVersion() const {
     return detail::ContentHash(UIView::contentVersion())

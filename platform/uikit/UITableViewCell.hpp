@@ -51,7 +51,7 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     void draw(CGContext& context, const CGRect& rect) const override;
-    bool drawingFollowsSize() const override;
+    OwnDrawing ownDrawing() const override;
     std::uint64_t contentVersion() const override;
 
 private:

@@ -105,6 +105,8 @@ class UITextView : public UIScrollView, public UITextEditing {
     bool intrinsicContentSizeDependsOnWidth() const override { return !isScrollEnabled(); }
     void layoutSubviews() override;
     void draw(CGContext& context, const CGRect& rect) const override;
+    // Laid out at the width its content version holds: a change of height alone moves nothing.
+    OwnDrawing ownDrawing() const override { return OwnDrawing::stays; }
     std::uint64_t contentVersion() const override;
 
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;

@@ -292,9 +292,11 @@ public:
     // Where what draw() shows changed since the content version `since`, when that is known: every
     // change since was a setNeedsDisplayInRect. A few rectangles: more are merged.
     std::optional<std::vector<CGRect>> displayChangeSince(std::uint64_t since) const;
-    // Whether what draw() shows can change with the bounds' size alone, its content version the
-    // same: a view whose drawing stays where it is draws only what its size added or took away.
-    virtual bool drawingFollowsSize() const { return false; }
+    // What draw() shows, for frames that draw again only what changed: nothing (a plain view), a
+    // drawing that stays where it is when the bounds change size (its content version tells the
+    // rest), or one that follows their size.
+    enum class OwnDrawing { none, stays, followsSize };
+    virtual OwnDrawing ownDrawing() const { return OwnDrawing::none; }
 
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }

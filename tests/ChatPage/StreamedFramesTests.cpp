@@ -153,4 +153,37 @@ TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
     }
 }
 
+// Once the answer reaches the bottom of the list, each delta scrolls the list with its new lines: the
+// frame moves what stays in view and draws only what comes in, what grew and the bars over the list
+// (what lies under them moved).
+TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
+    std::string opening;
+    for (int i = 0; i < 12; ++i) opening += "A line of the opening paragraph that wraps across the column. ";
+    // As written, and as the stream's JSON carries them.
+    std::vector<std::string> pieces = {opening}, deltas = {opening};
+    for (int i = 0; i < 4; ++i) {
+        pieces.push_back("\n\nParagraph " + std::to_string(i) + " brings a new line.");
+        deltas.push_back("\\n\\nParagraph " + std::to_string(i) + " brings a new line.");
+    }
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
+    const UIKit::CGSize screen = UIKit::UIScreen::main().size;
+    const double window = screen.width * screen.height;
+    std::string written;
+    int scrolled = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        written += pieces[i];
+        SCOPED_TRACE(written);
+        const double before = list().contentOffset().y;
+        ASSERT_TRUE(drawUntilShown(loop, written)) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        if (i == 0 || list().contentOffset().y == before) continue;
+        ++scrolled;
+        long long drawn = 0;
+        for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
+        EXPECT_LT(static_cast<double>(drawn), window / 2) << "the frame drew " << drawn << " of " << window << " pixels";
+    }
+    EXPECT_GT(scrolled, 0) << "no delta scrolled the list";
+}
+
 }  // namespace StreamedFramesTests

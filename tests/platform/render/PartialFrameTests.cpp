@@ -105,6 +105,15 @@ public:
             list->addSubview(cell);
             cells.push_back(text);
         }
+        // A reply written into a cell of the list.
+        listText = UITextView::make({28, 110, 337, 20});
+        listText->setEditable(false);
+        listText->setScrollEnabled(false);
+        listText->setBackgroundColor(UIColor::clear());
+        listText->setTextContainerInset({0, 0, 0, 0});
+        listText->setFont(UIFont::systemFont(15));
+        listText->setText("A reply in the list starts here.");
+        cells[1]->superviewPointer()->addSubview(listText);
         banner = UIView::make({20, 10, 353, 40});
         banner->setBackgroundColor(UIColor::fromHex(0x3366FF));
         banner->layer()->cornerRadius = 8;
@@ -192,6 +201,7 @@ public:
     std::shared_ptr<UITextView> input;
     std::shared_ptr<UIView> answerCell, card, answer, footer;
     std::shared_ptr<UILabel> note;
+    std::shared_ptr<UITextView> listText;
     std::shared_ptr<UITextView> answerText;
     std::shared_ptr<UIViewController> sheet;
     std::unique_ptr<Render::WindowHost> host;
@@ -299,6 +309,13 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"the list scrolls by whole pixels in the dark", [](PartialFrames& t) { t.list->setContentOffset({0, 61}); },
          1, 0.06},
         {"the list scrolls back", [](PartialFrames& t) { t.list->setContentOffset({0, 31}); }, 1, 0.06},
+        {"a reply grows in a cell as the list scrolls by whole pixels",
+         [](PartialFrames& t) {
+             t.listText->setText(t.listText->text() + " It goes on, and wraps onto another line of the cell.");
+             t.listText->setFrame({28, 110, 337, std::ceil(t.listText->sizeThatFits({337, 0}).height)});
+             t.list->setContentOffset({0, 51});
+         },
+         1, 0.1},
         {"the list scrolls by a fraction of a pixel", [](PartialFrames& t) { t.list->setContentOffset({0, 41.5}); },
          1, 0.45},
         {"text grows in a cell as the list scrolls",
