@@ -233,12 +233,16 @@ void WindowHost::frame(double now) {
     const auto keyboard = detail::keyboardPanelLook(m.height, m.options.windowScale);
     if (keyboard != m.keyboard) m.damage.invalidate();
     m.keyboard = keyboard;
+    if (keyboard) m.damage.cover({0, keyboard->top, m.width, m.height - keyboard->top});
     const double scale = m.options.windowScale;
     const DamageRegion region = m.damage.measure(windows, scale, m.width, m.height);
     if (!Snapshot::drawWindows(windows, scale, m.pixels.data(), m.width, m.height, m.damage, region)) return;
     if (!region.isEmpty()) {
         detail::drawKeyboardPanel(m.pixels, m.width, m.height, scale, region.rects);
-        m.window->present(m.pixels.data(), m.width, m.height, region.rects);
+        // The window takes the moved pixels too.
+        std::vector<PixelRect> presented = region.rects;
+        for (const auto& shift : region.shifts) presented.push_back(shift.area);
+        m.window->present(m.pixels.data(), m.width, m.height, presented);
     }
     m.lastDrawn = region.rects;
     ++m.frames;

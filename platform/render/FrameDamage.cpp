@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/render/LayerShown.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIPortalView.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -25,6 +27,27 @@ long long DamageRegion::area() const {
     long long sum = 0;
     for (const auto& r : rects) sum += static_cast<long long>(r.width) * r.height;
     return sum;
+}
+
+void DamageRegion::shift(std::uint32_t* pixels, int width, int height) const {
+    for (const auto& s : shifts) {
+        const int x0 = std::max(0, s.area.x), y0 = std::max(0, s.area.y);
+        const int x1 = std::min(width, s.area.x + s.area.width), y1 = std::min(height, s.area.y + s.area.height);
+        const int w = x1 - x0 - std::abs(s.dx), h = y1 - y0 - std::abs(s.dy);
+        if (w <= 0 || h <= 0) continue;
+        const int fromX = x0 + std::max(0, -s.dx), toX = x0 + std::max(0, s.dx);
+        const int fromY = y0 + std::max(0, -s.dy), toY = y0 + std::max(0, s.dy);
+        const auto row = [&](int r) {
+            std::memmove(pixels + static_cast<std::size_t>(toY + r) * width + toX,
+                         pixels + static_cast<std::size_t>(fromY + r) * width + fromX,
+                         static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+        };
+        // Rows moving down are copied from the bottom up, so none is read after it was written.
+        if (s.dy > 0)
+            for (int r = h - 1; r >= 0; --r) row(r);
+        else
+            for (int r = 0; r < h; ++r) row(r);
+    }
 }
 
 namespace {
@@ -44,6 +67,42 @@ Box unite(const Box& a, const Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+Box moved(const Box& b, int dx, int dy) {
+    return b.isEmpty() ? b : Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+bool contains(const Box& outer, const Box& b) {
+    return b.x0 >= outer.x0 && b.y0 >= outer.y0 && b.x1 <= outer.x1 && b.y1 <= outer.y1;
+}
+
+// The pixels whose cover by a rectangle changed when its edges moved from `a` to `b` (device pixels,
+// not rounded): the rows each moved top or bottom edge crossed, across both, then the columns each
+// moved side crossed, between those rows. The strips do not overlap, so none joins another into a
+// box of both.
+std::vector<Box> edgeStrips(const FrameDamage::Edges& a, const FrameDamage::Edges& b) {
+    const auto lo = [](double p, double q) { return static_cast<int>(std::floor(std::min(p, q))); };
+    const auto hi = [](double p, double q) { return static_cast<int>(std::ceil(std::max(p, q))); };
+    const int x0 = lo(a.x0, b.x0), x1 = hi(a.x1, b.x1);
+    int y0 = lo(a.y0, b.y0), y1 = hi(a.y1, b.y1);
+    std::vector<Box> strips;
+    const auto add = [&](const Box& s) {
+        if (!s.isEmpty()) strips.push_back(s);
+    };
+    if (a.y0 != b.y0) {
+        add({x0, y0, x1, hi(a.y0, b.y0)});
+        y0 = hi(a.y0, b.y0);
+    }
+    if (a.y1 != b.y1) {
+        add({x0, lo(a.y1, b.y1), x1, y1});
+        y1 = lo(a.y1, b.y1);
+    }
+    if (a.x0 != b.x0) add({x0, y0, hi(a.x0, b.x0), y1});
+    if (a.x1 != b.x1) add({lo(a.x1, b.x1), y0, x1, y1});
+    return strips;
+}
+
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
 long long area(const Box& b) { return b.isEmpty() ? 0 : static_cast<long long>(b.x1 - b.x0) * (b.y1 - b.y0); }
 
 // A rectangle in user space as the whole device pixels it touches.
@@ -56,6 +115,14 @@ Box deviceBox(const cairo_matrix_t& m, const CGRect& r) {
     constexpr double limit = 1 << 28;
     if (!(x0 < x1 && y0 < y1) || x0 < -limit || y0 < -limit || x1 > limit || y1 > limit) return {};
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// A rectangle in user space on the device, not rounded.
+FrameDamage::Edges deviceEdges(const cairo_matrix_t& m, const CGRect& r) {
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()}, ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+            *std::max_element(ys, ys + 4)};
 }
 
 // Device pixels back in user space, as the bounding box cairo gives for a clip's extents.
@@ -92,8 +159,10 @@ void addPath(Hash& h, const UIBezierPath& path) {
     }
 }
 
-void addShown(Hash& h, const UIViewPresentationState& s) {
-    h.add(s.bounds.origin.x).add(s.bounds.origin.y).add(s.bounds.size.width).add(s.bounds.size.height);
+// A view's own size is kept apart: a view that only grew draws only what grew.
+void addShown(Hash& h, const UIViewPresentationState& s, bool sized = true) {
+    h.add(s.bounds.origin.x).add(s.bounds.origin.y);
+    if (sized) h.add(s.bounds.size.width).add(s.bounds.size.height);
     h.add(s.backgroundColor.has_value());
     if (s.backgroundColor) h.add(*s.backgroundColor);
     h.add(s.cornerRadius).add(s.borderWidth).add(s.borderColor).add(s.shadowOpacity);
@@ -115,7 +184,7 @@ CGRect unionRect(const CGRect& a, const CGRect& b) {
 
 // What a layer shows apart from its view's drawing and subviews, hashed into h, and where it can
 // leave ink in its own coordinates.
-CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown);
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown, bool sized = true);
 
 // A sublayer (or a mask) as paintLayer draws it: hashed, with its ink in the superlayer's coordinates.
 CGRect addLayer(Hash& h, const CALayer& layer) {
@@ -140,8 +209,8 @@ CGRect addLayer(Hash& h, const CALayer& layer) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown) {
-    addShown(h, shown);
+CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown, bool sized) {
+    addShown(h, shown, sized);
     h.add(layer.cornerCurve).add(layer.maskedCorners).add(layer.masksToBounds);
     h.add(layer.shadowColor.has_value());
     if (layer.shadowColor) h.add(*layer.shadowColor);
@@ -187,6 +256,9 @@ struct FrameDamage::Placed {
     Box clip;               // what the superviews' clipping leaves of the screen
     std::uint64_t context;  // what the superviews add to everything drawn in them
     UITraitCollection traits;
+    double opacity = 1;
+    int cx = 0, cy = 0;  // how far a shifted area above moved its pixels since the last measure
+    double ox = 0, oy = 0;  // the scroll views' offsets above, in pixels
 };
 
 void FrameDamage::damage(const Box& box) {
@@ -199,32 +271,59 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const double alpha = shown.alpha * shownOpacity(layer);
     if (view.isHidden() || layer.isHidden || alpha <= 0) return;
     if (dynamic_cast<const UIPortalView*>(&view)) unsure_ = true;
+    // A scroll view's offset stays out of the fingerprints: what it holds, scrolled by whole pixels,
+    // is the pixels of the last frame moved.
+    const bool scrolls = layer.masksToBounds && dynamic_cast<const UIScrollView*>(&view);
+    UIViewPresentationState still = shown;
+    if (scrolls) still.bounds.origin = {0, 0};
 
     Placed inside;
     inside.matrix = placed(parent.matrix, shown.center, shown.transform, shown.bounds);
     inside.traits = view.superviewPointer() ? view.traitCollectionUnder(parent.traits) : view.traitCollection();
+    inside.opacity = parent.opacity * alpha;
+    inside.cx = parent.cx;
+    inside.cy = parent.cy;
+    // The offset in pixels the scroll view's own bounds give what it holds.
+    const auto& m = inside.matrix;
+    const double ox = -(m.xx * shown.bounds.origin.x + m.xy * shown.bounds.origin.y);
+    const double oy = -(m.yx * shown.bounds.origin.x + m.yy * shown.bounds.origin.y);
+    inside.ox = parent.ox + (scrolls ? ox : 0);
+    inside.oy = parent.oy + (scrolls ? oy : 0);
+    // Placed as if no scroll view above had scrolled.
+    cairo_matrix_t stillMatrix = placed(parent.matrix, shown.center, shown.transform, still.bounds);
+    stillMatrix.x0 -= parent.ox;
+    stillMatrix.y0 -= parent.oy;
     const auto& t = inside.traits;
     Hash context(parent.context);
     // Subviews are drawn in their order, which damageReordered() watches; windows in theirs.
     if (!view.superviewPointer()) context.add(index);
     context.add(alpha);
-    addMatrix(context, inside.matrix);
+    addMatrix(context, stillMatrix);
     context.add(t.userInterfaceStyle).add(t.preferredContentSizeCategory).add(t.userInterfaceIdiom).add(t.displayScale);
 
     Hash own(context.value());
-    CGRect ink = addLayerBody(own, layer, shown);
+    CGRect ink;
+    if (scrolls) {
+        Hash unused;
+        ink = addLayerBody(unused, layer, shown);
+        addLayerBody(own, layer, still, false);
+    } else {
+        ink = addLayerBody(own, layer, shown, false);
+    }
     own.add(view.contentMode());
     const std::uint64_t fingerprint = own.value();
     const std::uint64_t content = view.contentVersion();
     if (!ink.isNull()) ink = ink.insetBy(-kInkMargin, -kInkMargin);
-    const Box box = intersect(deviceBox(inside.matrix, ink), parent.clip);
+    const Box raw = deviceBox(inside.matrix, ink);
+    const Box box = intersect(raw, parent.clip);
 
     // What the view's clipping and mask do to what is drawn in it.
     inside.clip = parent.clip;
     if (layer.masksToBounds) {
         inside.clip = intersect(parent.clip, deviceBox(inside.matrix, shown.bounds));
-        const CGRect& b = shown.bounds;
-        context.add(b.origin.x).add(b.origin.y).add(b.size.width).add(b.size.height);
+        // Its size stays out: a subview the clip cuts differently has another box.
+        const CGRect& b = still.bounds;
+        context.add(b.origin.x).add(b.origin.y);
         context.add(shown.cornerRadius).add(layer.cornerCurve).add(layer.maskedCorners);
     }
     if (layer.mask && layer.mask.get() != &layer) {
@@ -234,6 +333,99 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     }
     inside.context = context.value();
 
+    // Drawn over an area whose pixels moved: drawn again where it is, and where its ink went. A view
+    // that draws nothing itself (a container over the screen) leaves that to its subviews.
+    const bool drawsItself = view.ownDrawing() != UIView::OwnDrawing::none ||
+                             (shown.backgroundColor && shown.backgroundColor->alpha > 0) ||
+                             (shown.borderWidth > 0 && shown.borderColor.alpha > 0) ||
+                             (shown.shadowOpacity > 0 && layer.shadowColor) || layer.contents ||
+                             !layer.sublayers().empty() || dynamic_cast<const CAGradientLayer*>(&layer) ||
+                             dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
+    for (const auto& shift : shifts_)
+        if (drawsItself && shift.closed && !intersect(box, shift.area).isEmpty()) {
+            damage(intersect(box, shift.area));
+            damageBefore(box);
+        }
+
+    auto [it, added] = entries_.try_emplace(&view);
+    Entry& e = it->second;
+    const bool carried = parent.cx != 0 || parent.cy != 0;
+    const CGSize size = shown.bounds.size;
+    const Edges edges = deviceEdges(inside.matrix, shown.bounds);
+    // The last frame's places where its pixels are now.
+    const Box wasRaw = moved(e.raw, parent.cx, parent.cy);
+    const Edges wasEdges{e.edges.x0 + parent.cx, e.edges.y0 + parent.cy, e.edges.x1 + parent.cx, e.edges.y1 + parent.cy};
+    bool changed = added || e.fingerprint != fingerprint;
+    if (!changed) changed = carried ? wasRaw != raw : e.box != box;
+    const bool scrolled = !added && scrolls && (ox != e.ox || oy != e.oy);
+    // Only its size changed, its corner in place: what it draws stays where it was.
+    const bool resized = changed && !added && e.fingerprint == fingerprint && e.size != size && !scrolled &&
+                         e.clip == parent.clip && m.xy == 0 && m.yx == 0 && view.ownDrawing() != UIView::OwnDrawing::followsSize &&
+                         shown.cornerRadius <= 0 && shown.borderWidth <= 0 &&
+                         (shown.shadowOpacity <= 0 || !layer.shadowColor) && !layer.contents && !layer.mask &&
+                         !dynamic_cast<const CAGradientLayer*>(&layer) && !dynamic_cast<const CAShapeLayer*>(&layer) &&
+                         (layer.sublayers().empty() || !layer.masksToBounds);
+    // What changed in what it draws, when the view told where.
+    std::optional<std::vector<CGRect>> parts;
+    if (!added && e.content != content) parts = view.displayChangeSince(e.content);
+    // A view that only grew draws again what it told changed; all of it when it did not tell.
+    if (resized && (parts || e.content == content)) changed = false;
+    std::size_t shiftIndex = shifts_.size();
+    if (scrolled && !changed && !carried && !whole_ && e.clip == parent.clip) {
+        const double dx = ox - e.ox, dy = oy - e.oy;
+        const CGRect& b = shown.bounds;
+        const double left = m.x0 + m.xx * b.minX() + m.xy * b.minY(), top = m.y0 + m.yx * b.minX() + m.yy * b.minY();
+        const double right = left + m.xx * b.width(), bottom = top + m.yy * b.height();
+        const Box& area = inside.clip;
+        // Only an opaque, unclipped-by-curves, pixel-aligned area moved by whole pixels looks the
+        // same moved as drawn again.
+        const bool opaque = inside.opacity >= 1 && shown.backgroundColor && shown.backgroundColor->alpha >= 1 &&
+                            shown.cornerRadius <= 0 && shown.borderWidth <= 0 && !layer.mask;
+        if (opaque && m.xy == 0 && m.yx == 0 && whole(dx) && whole(dy) && whole(left) && whole(top) &&
+            whole(right) && whole(bottom) && std::abs(dx) < area.x1 - area.x0 && std::abs(dy) < area.y1 - area.y0) {
+            const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
+            shifts_.push_back({area, ix, iy, false});
+            inside.cx = ix;
+            inside.cy = iy;
+            // What comes into view.
+            if (iy > 0) damage({area.x0, area.y0, area.x1, area.y0 + iy});
+            if (iy < 0) damage({area.x0, area.y1 + iy, area.x1, area.y1});
+            if (ix > 0) damage({area.x0, area.y0, area.x0 + ix, area.y1});
+            if (ix < 0) damage({area.x1 + ix, area.y0, area.x1, area.y1});
+        }
+    }
+    if (added) {
+        damage(box);
+    } else if (changed || (scrolled && shiftIndex == shifts_.size())) {
+        damageBefore(e.box);
+        damage(box);
+    } else {
+        // Both its places: what was drawn below its new bottom goes.
+        const Box reach = unite(intersect(wasRaw, parent.clip), box);
+        // Without a background or a clip, a view's size shows nowhere: its subviews tell where they
+        // changed.
+        const bool fills = (shown.backgroundColor && shown.backgroundColor->alpha > 0) || layer.masksToBounds;
+        if (e.size != size && fills) {
+            // Its background and clip where it grew or shrank, with the rows and columns its edges
+            // shaded in part.
+            for (const Box& strip : edgeStrips(wasEdges, edges)) damage(intersect(strip, reach));
+        }
+        // A change the view placed within its bounds redraws that part alone.
+        if (e.content != content) {
+            if (parts)
+                for (const CGRect& part : *parts)
+                    damage(intersect(reach, deviceBox(inside.matrix, part.insetBy(-kInkMargin, -kInkMargin))));
+            else
+                damage(box);
+        }
+    }
+    e.fingerprint = fingerprint;
+    e.content = content;
+    e.size = size;
+    e.edges = edges;
+    e.ox = ox;
+    e.oy = oy;
+
     // The painter asks with what its clip leaves of the bounds.
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
@@ -241,27 +433,14 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const auto& subviews = view.subviews();
     for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree);
     parentSubtree = unite(parentSubtree, subtree);
+    if (shiftIndex < shifts_.size()) shifts_[shiftIndex].closed = true;
 
-    auto [it, added] = entries_.try_emplace(&view);
-    Entry& e = it->second;
-    if (added) {
-        damage(box);
-    } else if (e.fingerprint != fingerprint || e.box != box) {
-        damage(e.box);
-        damage(box);
-    } else if (e.content != content) {
-        // A change the view placed within its bounds redraws that part alone.
-        if (const auto changed = view.displayChangeSince(e.content))
-            damage(intersect(box, deviceBox(inside.matrix, changed->insetBy(-kInkMargin, -kInkMargin))));
-        else
-            damage(box);
-    }
     if (!added) damageReordered(e.subviews, subviews);
     e.subviews.resize(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) e.subviews[i] = subviews[i].get();
-    e.fingerprint = fingerprint;
-    e.content = content;
     e.box = box;
+    e.raw = raw;
+    e.clip = parent.clip;
     e.subtreeBefore = added ? Box{} : e.subtree;
     e.subtree = subtree;
     e.pass = pass_;
@@ -299,18 +478,25 @@ void FrameDamage::damageReordered(const std::vector<const UIView*>& before,
         if (kept[i]) continue;
         const auto it = entries_.find(stayed[i]);
         if (it == entries_.end()) continue;
-        damage(it->second.subtreeBefore);
+        damageBefore(it->second.subtreeBefore);
         damage(it->second.subtree);
     }
 }
 
 namespace {
 
-// Few rectangles, each a fair fit: overlapping ones are joined, and pairs whose join wastes the least
-// until there are few enough.
+// Few rectangles, each a fair fit: pairs whose join covers no more than the two apart are joined
+// (overlapping ones can stay apart: a thin one across two wide ones would join them into the whole
+// screen), and then pairs whose join wastes the least until there are few enough.
 std::vector<Box> merged(std::vector<Box> boxes) {
     constexpr std::size_t kMany = 48, kFew = 12;
     std::erase_if(boxes, [](const Box& b) { return b.isEmpty(); });
+    // The views of a bar drawn again over moved pixels lie in the bar's own box.
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return area(a) > area(b); });
+    std::vector<Box> kept;
+    for (const Box& b : boxes)
+        if (std::none_of(kept.begin(), kept.end(), [&](const Box& k) { return contains(k, b); })) kept.push_back(b);
+    boxes = std::move(kept);
     if (boxes.size() > kMany) {
         Box all;
         for (const auto& b : boxes) all = unite(all, b);
@@ -321,7 +507,7 @@ std::vector<Box> merged(std::vector<Box> boxes) {
         for (std::size_t i = 0; i < boxes.size() && !joined; ++i)
             for (std::size_t j = i + 1; j < boxes.size() && !joined; ++j) {
                 const Box u = unite(boxes[i], boxes[j]);
-                if (!intersect(boxes[i], boxes[j]).isEmpty() || area(u) <= area(boxes[i]) + area(boxes[j])) {
+                if (area(u) <= area(boxes[i]) + area(boxes[j])) {
                     boxes[i] = u;
                     boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
                     joined = true;
@@ -351,6 +537,8 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
     height_ = height;
     ++pass_;
     damaged_.clear();
+    damagedBefore_.clear();
+    shifts_.clear();
     unsure_ = false;
     Placed screen;
     cairo_matrix_init_scale(&screen.matrix, scale, scale);
@@ -368,9 +556,21 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
             ++it;
             continue;
         }
-        damage(it->second.box);
+        damageBefore(it->second.box);
         it = entries_.erase(it);
     }
+    // Ink of the last frame inside a shifted area moved with its pixels.
+    for (const auto& b : damagedBefore_) {
+        const auto inArea = std::find_if(shifts_.begin(), shifts_.end(), [&](const Shift& s) { return contains(s.area, b); });
+        if (inArea != shifts_.end()) {
+            damage(intersect(moved(b, inArea->dx, inArea->dy), inArea->area));
+            continue;
+        }
+        damage(b);
+        for (const auto& s : shifts_) damage(intersect(moved(intersect(b, s.area), s.dx, s.dy), s.area));
+    }
+    for (const auto& s : shifts_) damage(intersect(moved(intersect(cover_, s.area), s.dx, s.dy), s.area));
+    cover_ = {};
     const Box whole{0, 0, width, height};
     DamageRegion region;
     std::vector<Box> boxes;
@@ -380,7 +580,13 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
         long long sum = 0;
         for (const auto& b : boxes) sum += area(b);
         // Most of the screen is drawn as fast whole.
-        if (sum * 10 > area(whole) * 7) boxes = {whole}, region.whole = true;
+        if (sum * 10 > area(whole) * 7) {
+            boxes = {whole};
+            region.whole = true;
+        } else {
+            for (const auto& s : shifts_)
+                region.shifts.push_back({{s.area.x0, s.area.y0, s.area.x1 - s.area.x0, s.area.y1 - s.area.y0}, s.dx, s.dy});
+        }
     } else {
         boxes = {whole};
         region.whole = true;

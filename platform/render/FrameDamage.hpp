@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/uikit/Geometry.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 
 namespace UIKit {
@@ -21,12 +22,21 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// The parts of the screen a frame draws again.
+// The kept pixels of an area moved by whole pixels, as a scrolled view moves what it shows.
+struct PixelShift {
+    PixelRect area;
+    int dx = 0, dy = 0;
+};
+
+// The parts of the screen a frame draws again, after the kept pixels are shifted.
 struct DamageRegion {
     bool whole = false;
     std::vector<PixelRect> rects;  // the whole screen's one when whole
-    bool isEmpty() const { return rects.empty(); }
+    std::vector<PixelShift> shifts;  // in their order, before the rects are drawn
+    bool isEmpty() const { return rects.empty() && shifts.empty(); }
     long long area() const;
+    // Moves the kept pixels of the shifted areas.
+    void shift(std::uint32_t* pixels, int width, int height) const;
 };
 
 // What changed on the screen since the last frame measured. Every view that is drawn has a
@@ -43,6 +53,9 @@ public:
     DamageRegion measure(const std::vector<UIKit::UIWindow*>& windows, double scale, int width, int height);
     // The next measure gives the whole screen.
     void invalidate() { whole_ = true; }
+    // The host draws over this part of the next frame after the views: pixels moved out of it are
+    // drawn again.
+    void cover(const PixelRect& r) { cover_ = {r.x, r.y, r.x + r.width, r.y + r.height}; }
     // Whether what the view and its subviews showed at the last measure reaches into the region;
     // true for a view the measure did not see.
     bool reaches(const UIKit::UIView& view, const DamageRegion& region) const;
@@ -53,11 +66,17 @@ public:
         bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
         friend bool operator==(const Box&, const Box&) = default;
     };
+    // A rectangle's sides on the screen, in pixels.
+    struct Edges {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
 
 private:
     struct Placed;
     void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree);
     void damage(const Box& box);
+    // Where a view's ink was at the last frame: it moved with the pixels of a shifted area.
+    void damageBefore(const Box& box) { damagedBefore_.push_back(box); }
     void damageReordered(const std::vector<const UIKit::UIView*>& before,
                          const std::vector<std::shared_ptr<UIKit::UIView>>& now);
 
@@ -65,6 +84,11 @@ private:
         std::uint64_t fingerprint = 0;  // of everything but the content version
         std::uint64_t content = 0;
         Box box;      // where the view's own drawing can leave ink
+        Box raw;      // before the superviews' clipping
+        Edges edges;  // of the bounds alone, not rounded
+        UIKit::CGSize size;
+        Box clip;     // what the superviews' clipping left
+        double ox = 0, oy = 0;  // the scrolled offsets above and of it, in pixels
         Box subtree;  // and with everything in it
         Box subtreeBefore;  // at the measure before
         std::uint32_t pass = 0;
@@ -73,6 +97,14 @@ private:
     };
     std::unordered_map<const UIKit::UIView*, Entry> entries_;
     std::vector<Box> damaged_;
+    std::vector<Box> damagedBefore_;
+    struct Shift {
+        Box area;
+        int dx = 0, dy = 0;
+        bool closed = false;  // views walked from now on are drawn over it
+    };
+    std::vector<Shift> shifts_;
+    Box cover_;
     std::uint32_t pass_ = 0;
     bool whole_ = true;
     bool unsure_ = false;

@@ -129,7 +129,8 @@ bool Snapshot::drawWindowsIn(const std::vector<UIWindow*>& windows, CGFloat scal
     // A row of cairo's ARGB32 is four bytes a pixel, unpadded: the buffer's rows as they are.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                                                    CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    if (!region || !region->isEmpty()) paintWindows(surface, windows, scale, damage, region);
+    if (region) region->shift(pixels, w, h);
+    if (!region || !region->rects.empty()) paintWindows(surface, windows, scale, damage, region);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     return true;

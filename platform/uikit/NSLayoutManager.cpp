@@ -63,11 +63,18 @@ void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> containe
     invalidateLayout();
 }
 
+bool NSLayoutManager::containerChanged() const {
+    return container_ && (container_->size != laidOutSize_ || container_->lineFragmentPadding != laidOutPadding_ ||
+                          container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_);
+}
+
+bool NSLayoutManager::isLaidOut() const {
+    return layout_ && !containerChanged();
+}
+
 void NSLayoutManager::ensureLayout() {
     // A container changed since the last layout (a text view resized) lays out again.
-    const bool containerChanged =
-        container_ && (container_->size != laidOutSize_ || container_->lineFragmentPadding != laidOutPadding_ ||
-                       container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_);
+    const bool containerChanged = this->containerChanged();
     if (layout_ && containerChanged) layout_.reset();
     if (layout_) return;
     // What the text had before is kept only under the same container and colours.

@@ -31,6 +31,9 @@ public:
 
     // Lays out again when the text or container changed.
     void ensureLayout();
+    // Whether the text is laid out for the container as it is, in some colours: asking where its
+    // lines are lays nothing out.
+    bool isLaidOut() const;
     // The font an empty text's one line takes (a text view's typing font); the text's own fonts
     // otherwise.
     void setEmptyTextFont(UIFontPtr font);
@@ -80,6 +83,7 @@ public:
 private:
     friend class NSTextStorage;
     detail::TextLayout::Options layoutOptions() const;
+    bool containerChanged() const;
     // The text changed from UTF-16 offset `from` on.
     void invalidateLayoutFrom(std::size_t from);
 

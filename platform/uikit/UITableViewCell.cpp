@@ -142,6 +142,12 @@ void UITableViewCell::drawAccessory(CGContext& context) const {
     context.strokePath(mark);
 }
 
+// The separator lies along the bottom and the accessory halfway down: without them, nothing drawn
+// here moves with the size.
+UIView::OwnDrawing UITableViewCell::ownDrawing() const {
+    return drawsSeparator_ || drawsAccessory(accessoryType_) ? OwnDrawing::followsSize : OwnDrawing::none;
+}
+
 std::uint64_t UITableViewCell::contentVersion() const {
     return detail::ContentHash(UIView::contentVersion())
         .add(drawsSeparator_)

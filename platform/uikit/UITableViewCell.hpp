@@ -51,6 +51,7 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     void draw(CGContext& context, const CGRect& rect) const override;
+    OwnDrawing ownDrawing() const override;
     std::uint64_t contentVersion() const override;
 
 private:

@@ -79,20 +79,70 @@ NSAttributedString UITextView::withLinkAttributes(const NSAttributedString& text
     return shown;
 }
 
+namespace {
+
+// Whether `text` is `start` with more (or nothing) after it, attributes and all.
+bool goesOn(const NSAttributedString& text, const NSAttributedString& start) {
+    const std::string& a = text.string();
+    const std::string& b = start.string();
+    if (a.size() < b.size() || a.compare(0, b.size(), b) != 0) return false;
+    const auto& runs = text.runs();
+    const auto& startRuns = start.runs();
+    if (startRuns.size() > runs.size()) return false;
+    for (std::size_t i = 0; i < startRuns.size(); ++i) {
+        const auto& run = runs[i];
+        const auto& own = startRuns[i];
+        const bool last = i + 1 == startRuns.size();
+        if (run.range.location != own.range.location ||
+            (last ? run.range.length < own.range.length : run.range.length != own.range.length) ||
+            !(run.attributes == own.attributes))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<UITextView::ShownLine> UITextView::shownLines() const {
+    const CGPoint origin{inset_.left, inset_.top};
+    const auto rects = layoutManager_->lineFragmentRects();
+    const auto ranges = layoutManager_->lineCharacterRanges();
+    std::vector<ShownLine> lines;
+    lines.reserve(rects.size());
+    for (std::size_t i = 0; i < rects.size() && i < ranges.size(); ++i) {
+        const CGPoint at = layoutManager_->originForLine(i, rects[i], origin);
+        lines.push_back({rects[i].offsetBy(at.x, at.y), ranges[i]});
+    }
+    return lines;
+}
+
+std::optional<std::vector<UITextView::ShownLine>> UITextView::linesKeptBy(const NSAttributedString& text) const {
+    // A selection or composition shown is drawn over lines a change need not reach.
+    if (isFirstResponder() || marked_ || !layoutManager_->isLaidOut() || !goesOn(text, *storage_))
+        return std::nullopt;
+    return shownLines();
+}
+
 void UITextView::setText(std::string_view text) {
     attributed_ = false;
     marked_.reset();
-    storage_->setAttributedString(NSAttributedString(text, attributesForTyping()));
+    const NSAttributedString shown(text, attributesForTyping());
+    const auto kept = linesKeptBy(shown);
+    const std::uint64_t since = contentVersion();
+    storage_->setAttributedString(shown);
     selection_ = {storage_->length(), 0};
-    textDidChange(false);
+    textDidChange(false, kept, since);
 }
 
 void UITextView::setAttributedText(const NSAttributedString& text) {
     attributed_ = true;
     marked_.reset();
-    storage_->setAttributedString(withLinkAttributes(text));
+    const NSAttributedString shown = withLinkAttributes(text);
+    const auto kept = linesKeptBy(shown);
+    const std::uint64_t since = contentVersion();
+    storage_->setAttributedString(shown);
     selection_ = {storage_->length(), 0};
-    textDidChange(false);
+    textDidChange(false, kept, since);
 }
 
 void UITextView::replaceCharacters(NSRange range, const NSAttributedString& text) {
@@ -188,11 +238,29 @@ void UITextView::updateContentSize() {
     setContentSize({bounds().size.width, std::ceil(textHeight + inset_.top + inset_.bottom)});
 }
 
-void UITextView::textDidChange(bool byUser) {
+void UITextView::textDidChange(bool byUser, const std::optional<std::vector<ShownLine>>& kept, std::uint64_t since) {
     // The storage told its layout managers what changed.
     updateContentSize();
     invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    if (kept && layoutManager_->isLaidOut()) {
+        // Text that went on from the shown one changes nothing above the first line that differs,
+        // and the last line it had (its end may join what came).
+        const auto lines = shownLines();
+        std::size_t first = 0;
+        while (first < kept->size() && first < lines.size() && (*kept)[first] == lines[first]) ++first;
+        if (!kept->empty()) first = std::min(first, kept->size() - 1);
+        CGFloat top = 0;
+        if (first < kept->size()) {
+            const CGRect& was = (*kept)[first].rect;
+            top = std::min(was.minY(), first < lines.size() ? lines[first].rect.minY() : was.minY());
+            // Glyphs can reach up past their line's box.
+            top -= was.height();
+        }
+        constexpr CGFloat far = 1e6;
+        setNeedsDisplayInRect({-far, top, 2 * far, 2 * far}, since);
+    } else {
+        setNeedsDisplay();
+    }
     if (!byUser) return;
     if (auto d = textDelegate()) d->textViewDidChange(*this);
 }

@@ -105,6 +105,8 @@ class UITextView : public UIScrollView, public UITextEditing {
     bool intrinsicContentSizeDependsOnWidth() const override { return !isScrollEnabled(); }
     void layoutSubviews() override;
     void draw(CGContext& context, const CGRect& rect) const override;
+    // Laid out at the width its content version holds: a change of height alone moves nothing.
+    OwnDrawing ownDrawing() const override { return OwnDrawing::stays; }
     std::uint64_t contentVersion() const override;
 
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
@@ -124,7 +126,20 @@ class UITextView : public UIScrollView, public UITextEditing {
     bool measuresWithOwnLayout = false;
 
   private:
-    void textDidChange(bool byUser);
+    // A line as drawn: its box in the bounds and the characters it holds.
+    struct ShownLine {
+        CGRect rect;
+        NSRange range;
+        friend bool operator==(const ShownLine&, const ShownLine&) = default;
+    };
+    // The lines as drawn now when the text is laid out and `text` goes on from it, else none: what
+    // follows asks to draw again only from the first line such a change reaches.
+    std::optional<std::vector<ShownLine>> linesKeptBy(const NSAttributedString& text) const;
+    std::vector<ShownLine> shownLines() const;
+    // `kept`: the lines before text that went on from the shown one was set, and the content
+    // version then.
+    void textDidChange(bool byUser, const std::optional<std::vector<ShownLine>>& kept = std::nullopt,
+                       std::uint64_t since = 0);
     void updateContainerSize(CGFloat width) const;
     void updateContentSize();
     std::shared_ptr<UITextViewDelegate> textDelegate() const { return delegate.lock(); }

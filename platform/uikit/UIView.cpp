@@ -191,16 +191,30 @@ UIColor UIView::tintColor() const {
 
 void UIView::setNeedsDisplay() { contentVersion_ = nextContentVersion(); }
 
-void UIView::setNeedsDisplayInRect(const CGRect& rect) {
-    const std::uint64_t from = contentVersion();
+void UIView::setNeedsDisplayInRect(const CGRect& rect) { setNeedsDisplayInRect(rect, contentVersion()); }
+
+void UIView::setNeedsDisplayInRect(const CGRect& rect, std::uint64_t since) {
+    // Kept apart until there are more than the damage would keep apart.
+    constexpr std::size_t kKept = 6;
     setNeedsDisplay();
-    displayChange_ = {from, contentVersion(), rect};
+    if (!displayChanges_.empty() && displayChanges_.back().to != since) displayChanges_.clear();
+    displayChanges_.push_back({since, contentVersion(), rect});
+    if (displayChanges_.size() > kKept) {
+        displayChanges_[1].from = displayChanges_[0].from;
+        displayChanges_[1].rect = displayChanges_[0].rect.unionWith(displayChanges_[1].rect);
+        displayChanges_.erase(displayChanges_.begin());
+    }
 }
 
-std::optional<CGRect> UIView::displayChangeSince(std::uint64_t since) const {
-    if (displayChange_.to == 0 || since != displayChange_.from || contentVersion() != displayChange_.to)
-        return std::nullopt;
-    return displayChange_.rect;
+std::optional<std::vector<CGRect>> UIView::displayChangeSince(std::uint64_t since) const {
+    if (displayChanges_.empty() || displayChanges_.back().to != contentVersion()) return std::nullopt;
+    for (std::size_t i = 0; i < displayChanges_.size(); ++i) {
+        if (displayChanges_[i].from != since) continue;
+        std::vector<CGRect> rects;
+        for (std::size_t j = i; j < displayChanges_.size(); ++j) rects.push_back(displayChanges_[j].rect);
+        return rects;
+    }
+    return std::nullopt;
 }
 
 void UIView::setTintColor(std::optional<UIColor> color) {

@@ -302,11 +302,17 @@ public:
     // Changes whenever what draw() shows may have changed: after setNeedsDisplay, and in views that
     // draw from plain fields, when one of those differs. Two views never share a version.
     virtual std::uint64_t contentVersion() const { return contentVersion_; }
-    // As setNeedsDisplay, for a change within a rectangle of the bounds (a caret's blink).
+    // As setNeedsDisplay, for a change within a rectangle of the bounds (a caret's blink). Such
+    // changes add up until the next frame.
     void setNeedsDisplayInRect(const CGRect& rect);
-    // Where what draw() shows changed since the content version `since`, when that is known: the
-    // only change since was one setNeedsDisplayInRect.
-    std::optional<CGRect> displayChangeSince(std::uint64_t since) const;
+    // Where what draw() shows changed since the content version `since`, when that is known: every
+    // change since was a setNeedsDisplayInRect. A few rectangles: more are merged.
+    std::optional<std::vector<CGRect>> displayChangeSince(std::uint64_t since) const;
+    // What draw() shows, for frames that draw again only what changed: nothing (a plain view), a
+    // drawing that stays where it is when the bounds change size (its content version tells the
+    // rest), or one that follows their size.
+    enum class OwnDrawing { none, stays, followsSize };
+    virtual OwnDrawing ownDrawing() const { return OwnDrawing::none; }
 
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
@@ -353,6 +359,9 @@ protected:
     UIView(const CGRect& frame, std::shared_ptr<CALayer> layer);
     // Windows are roots of their tree.
     void setWindowForSubtree(UIWindow* window);
+    // As setNeedsDisplayInRect, for a change that began at content version `since` (fields the
+    // version reads changed first).
+    void setNeedsDisplayInRect(const CGRect& rect, std::uint64_t since);
 
 private:
     friend class UIViewController;
@@ -398,11 +407,13 @@ private:
     CGFloat alpha_ = 1;
     bool hidden_ = false;
     std::uint64_t contentVersion_;
-    // The last setNeedsDisplayInRect: the content versions before and after it, and its rectangle.
+    // The setNeedsDisplayInRect calls since the last full change, in their order: the content
+    // versions before and after each, and its rectangle.
     struct DisplayChange {
         std::uint64_t from = 0, to = 0;
         CGRect rect;
-    } displayChange_;
+    };
+    std::vector<DisplayChange> displayChanges_;
     std::optional<UIColor> backgroundColor_;
     std::optional<UIColor> tintColor_;
     UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;

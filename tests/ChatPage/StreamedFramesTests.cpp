@@ -107,10 +107,24 @@ TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
     }
 }
 
+// The text view in the window that shows a piece of text.
+const UIKit::UITextView* textShowing(const UIKit::UIView& view, const std::string& piece) {
+    if (const auto* text = dynamic_cast<const UIKit::UITextView*>(&view);
+        text && text->text().find(piece) != std::string::npos)
+        return text;
+    for (const auto& sub : view.subviews())
+        if (const auto* found = textShowing(*sub, piece)) return found;
+    return nullptr;
+}
+
 // Once the answer's row is on the screen, the frame that shows a delta draws again only around the
-// text that grew, not the whole window.
+// lines that grew: not the answer's whole text, nor the rows and views that hold it and grow with it.
 TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
-    const std::vector<std::string> deltas = {"First words ", "come in ", "one by one,", " and a few more."};
+    // An opening of a few lines, then words that go on its last line and lines that wrap below it.
+    std::string opening;
+    for (int i = 0; i < 5; ++i) opening += "An opening sentence that takes most of a line. ";
+    const std::vector<std::string> deltas = {opening, "First words ", "come in ", "one by one,",
+                                             " and then a sentence long enough to wrap onto the next line."};
     auto* opened = streamInHost(deltas);
     ASSERT_TRUE(opened);
     auto& loop = *opened;
@@ -126,10 +140,50 @@ TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
         for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
         EXPECT_GT(drawn, 0) << "the frame that shows the delta drew nothing";
         // The first delta also brings the answer's row in.
-        if (i > 0) {
-            EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
-        }
+        if (i == 0) continue;
+        const auto* text = textShowing(*this->window, "An opening sentence");
+        ASSERT_TRUE(text) << "no text view shows the answer";
+        const auto lines = text->layoutManager().lineFragmentRects();
+        ASSERT_GE(lines.size(), 3u) << "the answer is not a few lines long";
+        // The line the delta went on, the one above it (for glyphs that reach up) and what wrapped
+        // below, across the screen: not the whole text.
+        const double lineArea = screen.width * lines.back().height();
+        EXPECT_LT(static_cast<double>(drawn), lineArea * 5) << "the frame drew " << drawn << " pixels";
+        EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
     }
+}
+
+// Once the answer reaches the bottom of the list, each delta scrolls the list with its new lines: the
+// frame moves what stays in view and draws only what comes in, what grew and the bars over the list
+// (what lies under them moved).
+TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
+    std::string opening;
+    for (int i = 0; i < 12; ++i) opening += "A line of the opening paragraph that wraps across the column. ";
+    // As written, and as the stream's JSON carries them.
+    std::vector<std::string> pieces = {opening}, deltas = {opening};
+    for (int i = 0; i < 4; ++i) {
+        pieces.push_back("\n\nParagraph " + std::to_string(i) + " brings a new line.");
+        deltas.push_back("\\n\\nParagraph " + std::to_string(i) + " brings a new line.");
+    }
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
+    const UIKit::CGSize screen = UIKit::UIScreen::main().size;
+    const double window = screen.width * screen.height;
+    std::string written;
+    int scrolled = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        written += pieces[i];
+        SCOPED_TRACE(written);
+        const double before = list().contentOffset().y;
+        ASSERT_TRUE(drawUntilShown(loop, written)) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        if (i == 0 || list().contentOffset().y == before) continue;
+        ++scrolled;
+        long long drawn = 0;
+        for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
+        EXPECT_LT(static_cast<double>(drawn), window / 2) << "the frame drew " << drawn << " of " << window << " pixels";
+    }
+    EXPECT_GT(scrolled, 0) << "no delta scrolled the list";
 }
 
 }  // namespace StreamedFramesTests

@@ -105,6 +105,15 @@ public:
             list->addSubview(cell);
             cells.push_back(text);
         }
+        // A reply written into a cell of the list.
+        listText = UITextView::make({28, 110, 337, 20});
+        listText->setEditable(false);
+        listText->setScrollEnabled(false);
+        listText->setBackgroundColor(UIColor::clear());
+        listText->setTextContainerInset({0, 0, 0, 0});
+        listText->setFont(UIFont::systemFont(15));
+        listText->setText("A reply in the list starts here.");
+        cells[1]->superviewPointer()->addSubview(listText);
         banner = UIView::make({20, 10, 353, 40});
         banner->setBackgroundColor(UIColor::fromHex(0x3366FF));
         banner->layer()->cornerRadius = 8;
@@ -125,6 +134,38 @@ public:
         badge->setBackgroundColor(UIColor::fromHex(0xFF3B30));
         badge->layer()->cornerRadius = 15;
         window.addSubview(badge);
+        // An answer being written: a card behind it, and its text over a footer in a container that
+        // draws nothing itself, each growing as the text does.
+        answerCell = UIView::make({0, 530, 393, 300});
+        card = UIView::make({16, 0, 361, 40});
+        card->setBackgroundColor(UIColor::fromHex(0xEDF3FE));
+        answerCell->addSubview(card);
+        answer = UIView::make({16, 50, 361, 40});
+        answerText = UITextView::make();
+        answerText->setEditable(false);
+        answerText->setScrollEnabled(false);
+        answerText->setBackgroundColor(UIColor::clear());
+        answerText->setTextContainerInset({0, 0, 0, 0});
+        answerText->setFont(UIFont::systemFont(15));
+        answer->addSubview(answerText);
+        footer = UIView::make();
+        footer->setBackgroundColor(UIColor::fromHex(0x8E8E93));
+        answer->addSubview(footer);
+        answerCell->addSubview(answer);
+        note = label("A note", {16, 250, 200, 20});
+        answerCell->addSubview(note);
+        window.addSubview(answerCell);
+        appendToAnswer("The answer starts with a paragraph long enough to wrap over a few lines of the column, "
+                       "as answers do: it goes on for a while, with words enough for four or five lines, so that "
+                       "drawing all of it again would show.\nA short line.");
+    }
+    // More text at the answer's end, the views around it sized to it as a layout pass would.
+    void appendToAnswer(const std::string& more) {
+        answerText->setText(answerText->text() + more);
+        const double height = std::ceil(answerText->sizeThatFits({337, 0}).height);
+        answerText->setFrame({12, 0, 337, height});
+        footer->setFrame({12, height + 4, 60, 12});
+        answer->setFrame({16, 50, 361, height + 20});
     }
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -158,6 +199,10 @@ public:
     std::vector<std::shared_ptr<UILabel>> cells;
     std::shared_ptr<UIView> banner, spinner, badge;
     std::shared_ptr<UITextView> input;
+    std::shared_ptr<UIView> answerCell, card, answer, footer;
+    std::shared_ptr<UILabel> note;
+    std::shared_ptr<UITextView> listText;
+    std::shared_ptr<UITextView> answerText;
     std::shared_ptr<UIViewController> sheet;
     std::unique_ptr<Render::WindowHost> host;
     double now = 100;
@@ -200,6 +245,43 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"the caret comes with the keyboard", [](PartialFrames& t) { t.input->becomeFirstResponder(); }, 20, 1},
         {"a letter moves the caret", [](PartialFrames& t) { t.input->insertText("a"); }, 1, 0.1},
         {"the caret goes with the keyboard", [](PartialFrames& t) { t.input->resignFirstResponder(); }, 20, 1},
+        // Text that grows at its end is drawn again from the first line it reached; views that draw
+        // nothing themselves draw nothing for growing, a background only what it added or took away.
+        {"words come at the end of the answer's last line",
+         [](PartialFrames& t) { t.appendToAnswer(" More."); }, 1, 0.05},
+        {"two pieces of text come before a frame",
+         [](PartialFrames& t) {
+             t.appendToAnswer(" Then");
+             t.appendToAnswer(" two.");
+         },
+         1, 0.05},
+        {"the answer's text wraps onto new lines",
+         [](PartialFrames& t) { t.appendToAnswer(" And then a sentence that is long enough to need another line."); },
+         1, 0.11},
+        {"a new paragraph of the answer", [](PartialFrames& t) { t.appendToAnswer("\nA second paragraph."); }, 1,
+         0.1},
+        {"the card behind the answer grows", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 47.5}); }, 1,
+         0.02},
+        {"the card grows by a whole point", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 49}); }, 1, 0.02},
+        {"the card grows wider", [](PartialFrames& t) { t.card->setFrame({16, 0, 366.5, 49}); }, 1, 0.02},
+        {"the card shrinks", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30}); }, 1, 0.035},
+        {"the card grows within a pixel", [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30.3}); }, 1, 0.01},
+        {"the card grows past the middle of that pixel",
+         [](PartialFrames& t) { t.card->setFrame({16, 0, 361, 30.8}); }, 1, 0.01},
+        {"the answer's container grows and its footer moves down",
+         [](PartialFrames& t) {
+             const CGRect f = t.answer->frame();
+             t.answer->setFrame({f.minX(), f.minY(), f.width(), f.height() + 30});
+             t.footer->setFrame({12, f.height() + 14, 60, 12});
+         },
+         1, 0.01},
+        {"a label grows and its text, centred, moves down",
+         [](PartialFrames& t) { t.note->setFrame({16, 250, 200, 44}); }, 1, 0.05},
+        // Its clip crosses a row of pixels halfway, through a line of text, and then shows it whole.
+        {"the answer's text is cut short", [](PartialFrames& t) { t.answerText->setFrame({12, 0, 337, 30.5}); }, 1,
+         0.15},
+        {"the answer's text shows whole again",
+         [](PartialFrames& t) { t.answerText->setFrame({12, 0, 337, t.answer->frame().height() - 20}); }, 1, 0.2},
         {"the banner is removed", [](PartialFrames& t) { t.banner->removeFromSuperview(); }, 1, 0.15},
         {"a sheet opens",
          [](PartialFrames& t) {
@@ -215,7 +297,47 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark); }, 1, 1},
         {"text streams into a dark cell",
          [](PartialFrames& t) { t.cells[1]->setText(t.cells[1]->text() + " Words in the dark."); }, 1, 0.2},
+        {"words come at the end of the answer in the dark", [](PartialFrames& t) { t.appendToAnswer(" So."); }, 1,
+         0.1},
+        {"the answer's text wraps in the dark",
+         [](PartialFrames& t) { t.appendToAnswer(" Still more, and a few words to wrap again in the dark."); }, 1,
+         0.1},
         {"a cell goes", [](PartialFrames& t) { t.cells[0]->superviewPointer()->removeFromSuperview(); }, 1, 0.3},
+        // An opaque list scrolled by whole pixels moves its kept pixels and draws what comes into view.
+        {"the list turns opaque", [](PartialFrames& t) { t.list->setBackgroundColor(UIColor::systemBackground()); },
+         1, 0.45},
+        {"the list scrolls by whole pixels in the dark", [](PartialFrames& t) { t.list->setContentOffset({0, 61}); },
+         1, 0.06},
+        {"the list scrolls back", [](PartialFrames& t) { t.list->setContentOffset({0, 31}); }, 1, 0.06},
+        {"a reply grows in a cell as the list scrolls by whole pixels",
+         [](PartialFrames& t) {
+             t.listText->setText(t.listText->text() + " It goes on, and wraps onto another line of the cell.");
+             t.listText->setFrame({28, 110, 337, std::ceil(t.listText->sizeThatFits({337, 0}).height)});
+             t.list->setContentOffset({0, 51});
+         },
+         1, 0.1},
+        {"the list scrolls by a fraction of a pixel", [](PartialFrames& t) { t.list->setContentOffset({0, 41.5}); },
+         1, 0.45},
+        {"text grows in a cell as the list scrolls",
+         [](PartialFrames& t) {
+             t.cells[1]->setText(t.cells[1]->text() + " A longer line comes in as the list moves on.");
+             t.list->setContentOffset({0, 61.5});
+         },
+         1, 0.3},
+        {"a translucent bar comes over the list",
+         [](PartialFrames& t) {
+             auto bar = UIView::make({0, 200, 393, 40});
+             bar->setBackgroundColor(UIColor::fromHex(0x3366FF));
+             bar->setAlpha(0.5);
+             t.window.addSubview(bar);
+         },
+         1, 0.1},
+        {"the list scrolls under the translucent bar", [](PartialFrames& t) { t.list->setContentOffset({0, 90.5}); },
+         1, 0.15},
+        {"the window turns light",
+         [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::light); }, 1, 1},
+        {"the list scrolls by whole pixels in the light", [](PartialFrames& t) { t.list->setContentOffset({0, 70.5}); },
+         1, 0.15},
     };
     frameMatchesAWholeRedraw("the first frame");
     for (const auto& change : changes) {
