@@ -368,6 +368,27 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
 
 namespace {
 
+std::optional<CGRect> inkBounds(const CALayer& layer);
+
+// `ink` (in the layer's coordinates) with what the layer paints past its bounds unless it clips
+// there: its shape's stroke and its sublayers; none when a sublayer's ink is not worked out here.
+std::optional<CGRect> withShapeAndSublayers(const CALayer& layer, CGRect ink) {
+    if (layer.masksToBounds) return ink;
+    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path) {
+        CGRect path = shape->path->bounds();
+        // Room for cairo's miter joins (limit 10) and square caps.
+        if (shape->strokeColor && shape->lineWidth > 0)
+            path = path.insetBy(-5 * shape->lineWidth - 1, -5 * shape->lineWidth - 1);
+        ink = ink.unionWith(path);
+    }
+    for (const auto& sub : layer.sublayers()) {
+        const auto subInk = inkBounds(*sub);
+        if (!subInk) return std::nullopt;
+        ink = ink.unionWith(*subInk);
+    }
+    return ink;
+}
+
 // Where a layer, painted as paintLayer paints it, can leave ink, in its superlayer's coordinates;
 // none when that is not worked out here (a transformed layer, a shadow).
 std::optional<CGRect> inkBounds(const CALayer& layer) {
@@ -375,21 +396,9 @@ std::optional<CGRect> inkBounds(const CALayer& layer) {
     if (!layer.affineTransform.isIdentity() || layer.shadowOpacity > 0) return std::nullopt;
     const CGRect frame = layer.frame();
     const CGRect bounds = layerState(layer).bounds;
-    CGRect ink = bounds;
-    if (!layer.masksToBounds) {
-        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path) {
-            CGRect path = shape->path->bounds();
-            // Room for cairo's miter joins (limit 10) and square caps.
-            if (shape->strokeColor && shape->lineWidth > 0)
-                path = path.insetBy(-5 * shape->lineWidth - 1, -5 * shape->lineWidth - 1);
-            ink = ink.unionWith(path);
-        }
-        for (const auto& sub : layer.sublayers()) {
-            const auto subInk = inkBounds(*sub);
-            if (!subInk) return std::nullopt;
-            ink = ink.unionWith(*subInk);
-        }
-    }
+    const auto widened = withShapeAndSublayers(layer, bounds);
+    if (!widened) return std::nullopt;
+    const CGRect ink = *widened;
     if (ink.isNull()) return ink;
     return CGRect{ink.minX() + frame.minX() + frame.width() / 2 - bounds.width() / 2,
                   ink.minY() + frame.minY() + frame.height() / 2 - bounds.height() / 2, ink.width(), ink.height()};
@@ -402,20 +411,9 @@ std::optional<CGRect> bodyInk(const CALayer& layer, const UIView* view, const UI
                               double scale) {
     if (view && (!view->subviews().empty() || dynamic_cast<const UIPortalView*>(view))) return std::nullopt;
     constexpr double drawingMargin = 3;
-    CGRect ink = shown.bounds.insetBy(-drawingMargin, -drawingMargin);
-    if (!layer.masksToBounds) {
-        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer); shape && shape->path) {
-            CGRect path = shape->path->bounds();
-            if (shape->strokeColor && shape->lineWidth > 0)
-                path = path.insetBy(-5 * shape->lineWidth - 1, -5 * shape->lineWidth - 1);
-            ink = ink.unionWith(path);
-        }
-        for (const auto& sub : layer.sublayers()) {
-            const auto subInk = inkBounds(*sub);
-            if (!subInk) return std::nullopt;
-            if (!subInk->isNull()) ink = ink.unionWith(*subInk);
-        }
-    }
+    const auto widened = withShapeAndSublayers(layer, shown.bounds.insetBy(-drawingMargin, -drawingMargin));
+    if (!widened) return std::nullopt;
+    CGRect ink = *widened;
     if (shown.shadowOpacity > 0 && layer.shadowColor) {
         // The blurred mask as paintShadow places it, a device pixel more for its filtering.
         const CGRect shape = layer.shadowPath ? layer.shadowPath->bounds() : shown.bounds;

@@ -295,4 +295,20 @@ bool NSAttributedString::operator==(const NSAttributedString& o) const {
     return true;
 }
 
+bool NSAttributedString::startsWith(const NSAttributedString& prefix) const {
+    const std::string& b = prefix.text_;
+    if (text_.size() < b.size() || text_.compare(0, b.size(), b) != 0) return false;
+    if (prefix.runs_.size() > runs_.size()) return false;
+    for (std::size_t i = 0; i < prefix.runs_.size(); ++i) {
+        const auto& run = runs_[i];
+        const auto& own = prefix.runs_[i];
+        const bool last = i + 1 == prefix.runs_.size();
+        if (run.range.location != own.range.location ||
+            (last ? run.range.length < own.range.length : run.range.length != own.range.length) ||
+            !(run.attributes == own.attributes))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace UIKit

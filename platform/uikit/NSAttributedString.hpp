@@ -99,6 +99,9 @@ public:
     std::size_t utf16Offset(std::size_t byteOffset) const;
 
     bool operator==(const NSAttributedString& other) const;
+    // Whether this text begins with `prefix`: the same characters with the same attributes (it may be
+    // all of it). Runs coalesce, so the prefix's last run may go on in this text.
+    bool startsWith(const NSAttributedString& prefix) const;
 
 private:
     void splitAt(std::size_t location);

@@ -79,30 +79,6 @@ NSAttributedString UITextView::withLinkAttributes(const NSAttributedString& text
     return shown;
 }
 
-namespace {
-
-// Whether `text` is `start` with more (or nothing) after it, attributes and all.
-bool goesOn(const NSAttributedString& text, const NSAttributedString& start) {
-    const std::string& a = text.string();
-    const std::string& b = start.string();
-    if (a.size() < b.size() || a.compare(0, b.size(), b) != 0) return false;
-    const auto& runs = text.runs();
-    const auto& startRuns = start.runs();
-    if (startRuns.size() > runs.size()) return false;
-    for (std::size_t i = 0; i < startRuns.size(); ++i) {
-        const auto& run = runs[i];
-        const auto& own = startRuns[i];
-        const bool last = i + 1 == startRuns.size();
-        if (run.range.location != own.range.location ||
-            (last ? run.range.length < own.range.length : run.range.length != own.range.length) ||
-            !(run.attributes == own.attributes))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::vector<UITextView::ShownLine> UITextView::shownLines() const {
     const CGPoint origin{inset_.left, inset_.top};
     const auto rects = layoutManager_->lineFragmentRects();
@@ -118,7 +94,7 @@ std::vector<UITextView::ShownLine> UITextView::shownLines() const {
 
 std::optional<std::vector<UITextView::ShownLine>> UITextView::linesKeptBy(const NSAttributedString& text) const {
     // A selection or composition shown is drawn over lines a change need not reach.
-    if (isFirstResponder() || marked_ || !layoutManager_->isLaidOut() || !goesOn(text, *storage_))
+    if (isFirstResponder() || marked_ || !layoutManager_->isLaidOut() || !text.startsWith(*storage_))
         return std::nullopt;
     return shownLines();
 }

@@ -35,22 +35,7 @@ std::optional<Foundation::URL> citedURL(const AppModels::Message& message, std::
 
 // Whether `text` goes on from `prefix`: the same characters with the same attributes, and more.
 bool goesOn(const NSAttributedString& text, const NSAttributedString& prefix) {
-    const std::string& a = text.string();
-    const std::string& b = prefix.string();
-    if (a.size() <= b.size() || a.compare(0, b.size(), b) != 0) return false;
-    const auto& runs = text.runs();
-    const auto& prefixRuns = prefix.runs();
-    if (prefixRuns.size() > runs.size()) return false;
-    for (std::size_t i = 0; i < prefixRuns.size(); ++i) {
-        const auto& run = runs[i];
-        const auto& own = prefixRuns[i];
-        const bool last = i + 1 == prefixRuns.size();
-        if (run.range.location != own.range.location ||
-            (last ? run.range.length < own.range.length : run.range.length != own.range.length) ||
-            !(run.attributes == own.attributes))
-            return false;
-    }
-    return true;
+    return text.string().size() > prefix.string().size() && text.startsWith(prefix);
 }
 
 }  // namespace
