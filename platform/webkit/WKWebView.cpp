@@ -18,6 +18,7 @@
 #include "platform/foundation/Try.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/webkit/detail/Browser.hpp"
+#include "platform/webkit/detail/ChromiumProcess.hpp"
 
 namespace WebKit {
 
@@ -918,6 +919,8 @@ void WKWebView::startBrowserProcess() {
     Concurrency::MainActor::assertIsolated();
     (void)Browser::shared().start();
 }
+
+void WKWebView::prepareBrowserProcess() { detail::ChromiumProcess::prepareConfinement(); }
 
 void WKWebView::endBrowserProcess() {
     Browser::shared().shutdownForExit();
