@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/UTF8.hpp"
+
 namespace Foundation {
 
 namespace {
@@ -72,24 +74,6 @@ private:
         return word;
     }
 
-    static void appendUTF8(std::string& out, std::uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     std::optional<std::uint32_t> hex4() {
         if (i_ + 4 > text_.size()) return std::nullopt;
         std::uint32_t value = 0;
@@ -134,7 +118,7 @@ private:
                     } else if (code >= 0xD800 && code <= 0xDFFF) {
                         return std::nullopt;
                     }
-                    appendUTF8(out, code);
+                    appendUTF8(out, static_cast<char32_t>(code));
                     break;
                 }
                 default: out += e; break;  // \" \\ \' and any other character stand for themselves

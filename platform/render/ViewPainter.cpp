@@ -27,22 +27,10 @@ using namespace UIKit;
 
 namespace {
 
+using UIKit::detail::addPath;
+
 void setSource(cairo_t* cr, const CGColor& c, double alpha = 1) {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
-}
-
-void addPath(cairo_t* cr, const UIBezierPath& path) {
-    cairo_new_path(cr);
-    for (const auto& e : path.elements()) {
-        switch (e.op) {
-            case UIBezierPath::Op::move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-            case UIBezierPath::Op::line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
-            case UIBezierPath::Op::curve:
-                cairo_curve_to(cr, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y, e.points[0].x, e.points[0].y);
-                break;
-            case UIBezierPath::Op::close: cairo_close_path(cr); break;
-        }
-    }
 }
 
 // Continuous corners start earlier and bend more gently than circular ones: a longer run-in

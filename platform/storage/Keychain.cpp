@@ -204,37 +204,24 @@ std::expected<std::vector<std::uint8_t>, KeychainError> Keychain::find(std::stri
 
 std::expected<void, KeychainError> Keychain::add(std::string_view service, std::string_view account,
                                                  std::span<const std::uint8_t> data) {
-    if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
-    const std::lock_guard lock(keychainMutex());
-    const auto file = fileForService(service);
-    auto reachable = moveIntoStore(folder_, file, service, account);
-    if (reachable) {
-        const auto found = SecretServiceStore::lookup(folder_, service, account);
-        if (found && *found) return std::unexpected(KeychainError::duplicateItem);
-        if (found) {
-            const auto stored = SecretServiceStore::store(folder_, service, account, data);
-            if (stored) return {};
-            reachable = std::unexpected(stored.error());
-        } else {
-            reachable = std::unexpected(found.error());
-        }
-    }
-    logFallback(file, reachable.error());
-    auto items = VT_TRY(readItems(file));
-    if (items.contains(account)) return std::unexpected(KeychainError::duplicateItem);
-    items.emplace(std::string(account), std::vector<std::uint8_t>(data.begin(), data.end()));
-    return writeItems(file, items);
+    return write(service, account, data, false);
 }
 
 std::expected<void, KeychainError> Keychain::update(std::string_view service, std::string_view account,
                                                     std::span<const std::uint8_t> data) {
+    return write(service, account, data, true);
+}
+
+std::expected<void, KeychainError> Keychain::write(std::string_view service, std::string_view account,
+                                                   std::span<const std::uint8_t> data, bool existing) {
     if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
+    const auto refused = existing ? KeychainError::itemNotFound : KeychainError::duplicateItem;
     const std::lock_guard lock(keychainMutex());
     const auto file = fileForService(service);
     auto reachable = moveIntoStore(folder_, file, service, account);
     if (reachable) {
         const auto found = SecretServiceStore::lookup(folder_, service, account);
-        if (found && !*found) return std::unexpected(KeychainError::itemNotFound);
+        if (found && found->has_value() != existing) return std::unexpected(refused);
         if (found) {
             const auto stored = SecretServiceStore::store(folder_, service, account, data);
             if (stored) return {};
@@ -246,8 +233,11 @@ std::expected<void, KeychainError> Keychain::update(std::string_view service, st
     logFallback(file, reachable.error());
     auto items = VT_TRY(readItems(file));
     const auto it = items.find(account);
-    if (it == items.end()) return std::unexpected(KeychainError::itemNotFound);
-    it->second.assign(data.begin(), data.end());
+    if ((it != items.end()) != existing) return std::unexpected(refused);
+    if (it != items.end())
+        it->second.assign(data.begin(), data.end());
+    else
+        items.emplace(std::string(account), std::vector<std::uint8_t>(data.begin(), data.end()));
     return writeItems(file, items);
 }
 

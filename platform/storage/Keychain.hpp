@@ -45,6 +45,10 @@ public:
     std::filesystem::path fileForService(std::string_view service) const;
 
 private:
+    // add() when the item must not exist yet, update() when it must.
+    std::expected<void, KeychainError> write(std::string_view service, std::string_view account,
+                                             std::span<const std::uint8_t> data, bool existing);
+
     std::filesystem::path folder_;
 };
 

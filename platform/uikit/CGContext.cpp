@@ -103,6 +103,9 @@ bool maskAtWholePixels(cairo_t* cr, const UIImage& image, cairo_surface_t* sourc
     return true;
 }
 
+}  // namespace
+
+namespace detail {
 void addPath(cairo_t* cr, const UIBezierPath& path) {
     cairo_new_path(cr);
     for (const auto& e : path.elements()) {
@@ -116,9 +119,7 @@ void addPath(cairo_t* cr, const UIBezierPath& path) {
         }
     }
 }
-}  // namespace
 
-namespace detail {
 std::unique_ptr<CGContext> CGContextAccess::wrap(cairo_t* cr, double scale) {
     auto impl = std::make_unique<CGContext::Impl>();
     impl->cr = cr;
@@ -165,13 +166,13 @@ void CGContext::fill(const CGRect& r) {
 }
 
 void CGContext::fillPath(const UIBezierPath& path) {
-    addPath(impl_->cr, path);
+    detail::addPath(impl_->cr, path);
     setSource(impl_->cr, impl_->fill);
     cairo_fill(impl_->cr);
 }
 
 void CGContext::strokePath(const UIBezierPath& path) {
-    addPath(impl_->cr, path);
+    detail::addPath(impl_->cr, path);
     setSource(impl_->cr, impl_->stroke);
     cairo_set_line_width(impl_->cr, impl_->lineWidth);
     cairo_stroke(impl_->cr);
@@ -184,7 +185,7 @@ void CGContext::clip(const CGRect& r) {
 }
 
 void CGContext::clipToPath(const UIBezierPath& path) {
-    addPath(impl_->cr, path);
+    detail::addPath(impl_->cr, path);
     cairo_clip(impl_->cr);
 }
 

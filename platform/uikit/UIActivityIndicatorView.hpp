@@ -28,7 +28,6 @@ public:
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(CGSize) const override { return intrinsicContentSize(); }
     void draw(CGContext& context, const CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
 
 private:

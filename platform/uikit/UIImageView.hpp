@@ -23,7 +23,6 @@ public:
     // Where the image lands in the bounds for the content mode.
     CGRect imageRect() const;
     void draw(CGContext& context, const CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
 
 private:

@@ -57,7 +57,6 @@ public:
     // The text is cut short at the current bounds.
     bool isTruncated() const;
     void draw(CGContext& context, const CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
 
 protected:

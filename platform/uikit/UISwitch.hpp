@@ -20,7 +20,6 @@ class UISwitch : public UIControl {
     CGSize intrinsicContentSize() const override { return size; }
     CGSize sizeThatFits(CGSize) const override { return size; }
     void draw(CGContext& context, const CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
 

@@ -94,7 +94,6 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
     void draw(CGContext& context, const CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
     std::uint64_t contentVersion() const override;
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
 

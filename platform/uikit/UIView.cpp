@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_set>
 
 #include "platform/concurrency/MainActor.hpp"
 
@@ -204,6 +208,28 @@ void UIView::setNeedsDisplayInRect(const CGRect& rect, std::uint64_t since) {
         displayChanges_[1].rect = displayChanges_[0].rect.unionWith(displayChanges_[1].rect);
         displayChanges_.erase(displayChanges_.begin());
     }
+}
+
+namespace {
+// The classes whose draw() is the plain view's: their views draw nothing of their own.
+std::mutex drawingNothingMutex;
+std::unordered_set<std::type_index> classesDrawingNothing;
+}  // namespace
+
+void UIView::draw(CGContext& /*context*/, const CGRect& /*rect*/) const {
+    if (drawsNothing_.load(std::memory_order_relaxed)) return;
+    drawsNothing_.store(true, std::memory_order_relaxed);
+    const std::lock_guard lock(drawingNothingMutex);
+    classesDrawingNothing.insert(typeid(*this));
+}
+
+// A class that draws by its size and says nothing still has its views drawn again whole as they grow.
+UIView::OwnDrawing UIView::ownDrawing() const {
+    if (drawsNothing_.load(std::memory_order_relaxed)) return OwnDrawing::none;
+    const std::lock_guard lock(drawingNothingMutex);
+    if (!classesDrawingNothing.contains(typeid(*this))) return OwnDrawing::followsSize;
+    drawsNothing_.store(true, std::memory_order_relaxed);
+    return OwnDrawing::none;
 }
 
 std::optional<std::vector<CGRect>> UIView::displayChangeSince(std::uint64_t since) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -292,8 +293,9 @@ public:
     // controller owning it) whose collection changed.
     void updateTraitsIfNeeded();
 
-    // Custom drawing over the background, in the receiver's bounds coordinates.
-    virtual void draw(CGContext& /*context*/, const CGRect& /*rect*/) const {}
+    // Custom drawing over the background, in the receiver's bounds coordinates. This one draws
+    // nothing, and notes that views of the receiver's class draw nothing: an override never calls it.
+    virtual void draw(CGContext& context, const CGRect& rect) const;
     // Told by a painter, before it paints the subviews, which part of the bounds its picture can
     // show: a view that makes its subviews only for what is seen (a long grid) makes those there.
     virtual void prepareContent(const CGRect& /*shownRect*/) {}
@@ -310,9 +312,10 @@ public:
     std::optional<std::vector<CGRect>> displayChangeSince(std::uint64_t since) const;
     // What draw() shows, for frames that draw again only what changed: nothing (a plain view), a
     // drawing that stays where it is when the bounds change size (its content version tells the
-    // rest), or one that follows their size.
+    // rest), or one that follows their size. Unless a class says otherwise, its views draw nothing
+    // once one of them was seen to draw with this class's draw(), and follow their size until then.
     enum class OwnDrawing { none, stays, followsSize };
-    virtual OwnDrawing ownDrawing() const { return OwnDrawing::none; }
+    virtual OwnDrawing ownDrawing() const;
 
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
@@ -406,6 +409,8 @@ private:
     CGAffineTransform transform_;
     CGFloat alpha_ = 1;
     bool hidden_ = false;
+    // Known to draw nothing of its own (see ownDrawing); set where it is painted.
+    mutable std::atomic<bool> drawsNothing_{false};
     std::uint64_t contentVersion_;
     // The setNeedsDisplayInRect calls since the last full change, in their order: the content
     // versions before and after each, and its rectangle.

@@ -18,6 +18,7 @@
 #include "platform/foundation/Try.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/webkit/detail/Browser.hpp"
+#include "platform/webkit/detail/ChromiumProcess.hpp"
 
 namespace WebKit {
 
@@ -364,6 +365,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (sessionId.empty()) return;
         Browser::shared().removeSessionHandler(sessionId);
         closeTab(contextId, startTargetId);
+        forgetTab();
+    }
+    // What was known of the tab and set up in it.
+    void forgetTab() {
         sessionId.clear();
         contextId.clear();
         startTargetId.clear();
@@ -612,14 +617,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     void pageProcessEnded() {
         const bool hadSession = !sessionId.empty();
         if (hadSession) Browser::shared().removeSessionHandler(sessionId);
-        sessionId.clear();
-        contextId.clear();
-        startTargetId.clear();
-        appliedSize.reset();
-        appliedOpaque.reset();
-        installedHandlers.reset();
-        shimIdentifier.clear();
-        loadedLoaders.clear();
+        forgetTab();
         if (navigation)
             failNavigation(WKError{WKError::Code::webContentProcessTerminated, "the page's process ended"});
         if (!hadSession || !owner) return;
@@ -918,6 +916,8 @@ void WKWebView::startBrowserProcess() {
     Concurrency::MainActor::assertIsolated();
     (void)Browser::shared().start();
 }
+
+void WKWebView::prepareBrowserProcess() { detail::ChromiumProcess::prepareConfinement(); }
 
 void WKWebView::endBrowserProcess() {
     Browser::shared().shutdownForExit();

@@ -76,6 +76,9 @@ class WKWebView : public UIKit::UIView {
     // Starts the app's one browser process now when it is not running, so that it starts up while the
     // caller goes on (a failure to start is reported by the page that next needs it).
     static void startBrowserProcess();
+    // Asks beside the caller what the browser's start needs to know of the system (whether its user
+    // may sandbox it), so that the start does not wait for the answer.
+    static void prepareBrowserProcess();
     // Ends the app's one browser process for good and removes its profile folder: pages that react
     // to its end start no new one. For a program that ends without running destructors.
     static void endBrowserProcess();

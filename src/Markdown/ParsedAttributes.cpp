@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/foundation/UTF8.hpp"
+
 namespace {
 
 // A small JSON5 reader: enough to find one string member of an object and to skip everything else.
@@ -89,24 +91,6 @@ class JSON5Reader {
         return std::string(text_.substr(start, at_ - start));
     }
 
-    static void appendUTF8(std::string& out, uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     std::optional<uint32_t> readHex(int digits) {
         uint32_t value = 0;
         for (int i = 0; i < digits; ++i) {
@@ -167,7 +151,7 @@ class JSON5Reader {
                 case 'x': {
                     auto code = readHex(2);
                     if (!code) return std::nullopt;
-                    appendUTF8(out, *code);
+                    Foundation::appendUTF8(out, static_cast<char32_t>(*code));
                     break;
                 }
                 case 'u': {
@@ -179,7 +163,7 @@ class JSON5Reader {
                         if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
                         *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
                     }
-                    appendUTF8(out, *code);
+                    Foundation::appendUTF8(out, static_cast<char32_t>(*code));
                     break;
                 }
                 default:

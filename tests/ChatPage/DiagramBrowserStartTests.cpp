@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "platform/webkit/detail/Browser.hpp"
+#include "platform/webkit/detail/ChromiumProcess.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
@@ -18,6 +22,16 @@
 #include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
+
+// The real fork, with a count of its calls on the main thread and on the others.
+std::atomic<int> mainThreadForks{0};
+std::atomic<int> otherThreadForks{0};
+extern "C" pid_t fork() noexcept {
+    using Real = pid_t (*)();
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fork"));
+    ++(::gettid() == ::getpid() ? mainThreadForks : otherThreadForks);
+    return real();
+}
 
 namespace DiagramBrowserStartTests {
 
@@ -170,6 +184,24 @@ TEST_F(DiagramBrowserStart, AnAnswerWithoutADiagramStartsNoBrowser) {
     ASSERT_TRUE(sendAndWait("no drawing"));
     settle(std::chrono::milliseconds(600));
     EXPECT_FALSE(browser().isRunning());
+}
+
+// Run as root, the browser runs as an unprivileged user, and whether that user may make user
+// namespaces is asked once, with a fork of the whole app: not in a turn of the main thread, where the
+// copy of its page tables would hold the screen still.
+using DiagramBrowserFirstStart = ChatScreenFixture;
+TEST_F(DiagramBrowserFirstStart, TheFirstStartOfTheBrowserForksTheAppOffTheMainThread) {
+    if (::geteuid() != 0 || !WebKit::detail::ChromiumProcess::resolveExecutable("setpriv"))
+        GTEST_SKIP() << "the browser keeps the program's user: nothing is asked";
+    showScreen();
+    useRecordedAnswer("draw it", piecedAnswer({"Here is the plan.\n\n", "```mermaid\n",
+                                                "flowchart TD\n  A[Open] --> B[Close]\n```\n"}));
+    const int onMain = mainThreadForks, elsewhere = otherThreadForks;
+    send("draw it");
+    ASSERT_TRUE(runFrames([] { return WebKit::detail::Browser::shared().isRunning(); }))
+        << "the diagram started no browser";
+    EXPECT_EQ(mainThreadForks - onMain, 0) << "the main thread forked to start the browser";
+    EXPECT_EQ(otherThreadForks - elsewhere, 1) << "the user's namespaces were not asked about once";
 }
 
 }  // namespace DiagramBrowserStartTests

@@ -37,19 +37,17 @@ std::string slowAnswer(const std::vector<std::string>& deltas) {
 // The chat screen sending a prompt whose answer comes in those deltas, in the window host's loop.
 class StreamedFrames : public ChatScreenFixture {
   protected:
-    // The host's loop, or null when no window host opens.
-    Render::WindowHost* streamInHost(const std::vector<std::string>& deltas) {
+    // Sends the prompt and opens the host's loop (`host`); notes the screen's size and area.
+    void streamInHost(const std::vector<std::string>& deltas) {
         useRecordedAnswer("one by one please", slowAnswer(deltas));
         showScreen();
         send("one by one please");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         auto opened = Render::WindowHost::open({});
-        if (!opened) {
-            ADD_FAILURE() << opened.error();
-            return nullptr;
-        }
+        ASSERT_TRUE(opened) << opened.error();
         host = std::move(*opened);
-        return host.get();
+        screenSize = UIKit::UIScreen::main().size;
+        screenArea = screenSize.width * screenSize.height;
     }
     // The frames until the one that shows the answer as written; false when none does.
     bool drawUntilShown(Render::WindowHost& loop, const std::string& written) {
@@ -59,20 +57,27 @@ class StreamedFrames : public ChatScreenFixture {
         return false;
     }
     std::string answer() { return shownAnswer(list().displayedMessages()); }
+    // The pixels the last frame drew.
+    long long lastDrawnArea() const {
+        long long drawn = 0;
+        for (const auto& r : host->lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
+        return drawn;
+    }
     void TearDown() override {
         host.reset();
         ChatScreenFixture::TearDown();
     }
     std::unique_ptr<Render::WindowHost> host;
+    UIKit::CGSize screenSize;
+    double screenArea = 0;
 };
 
 // A delta is drawn in the frame after it came, and then the loop sleeps until the next one: nothing
 // asks the screen to be drawn again with nothing new.
 TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
     const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
-    auto* opened = streamInHost(deltas);
-    ASSERT_TRUE(opened);
-    auto& loop = *opened;
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
     std::string written;
     for (const auto& d : deltas) {
         written += d;
@@ -90,9 +95,8 @@ TEST_F(StreamedFrames, EachDeltaIsDrawnOnceAndTheLoopRestsUntilTheNext) {
 // the rows placed around it; passes that would read the same inputs again are skipped.
 TEST_F(StreamedFrames, EachDeltaSolvesTheLayoutOnlyWhereItsInputsChanged) {
     const std::vector<std::string> deltas = {"First words ", "come in ", "one by one."};
-    auto* opened = streamInHost(deltas);
-    ASSERT_TRUE(opened);
-    auto& loop = *opened;
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
     std::string written;
     for (std::size_t i = 0; i < deltas.size(); ++i) {
         written += deltas[i];
@@ -125,31 +129,28 @@ TEST_F(StreamedFrames, EachDeltaDrawsOnlyAroundTheTextThatGrew) {
     for (int i = 0; i < 5; ++i) opening += "An opening sentence that takes most of a line. ";
     const std::vector<std::string> deltas = {opening, "First words ", "come in ", "one by one,",
                                              " and then a sentence long enough to wrap onto the next line."};
-    auto* opened = streamInHost(deltas);
-    ASSERT_TRUE(opened);
-    auto& loop = *opened;
-    const UIKit::CGSize screen = UIKit::UIScreen::main().size;
-    const double window = screen.width * screen.height;
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
     std::string written;
     for (std::size_t i = 0; i < deltas.size(); ++i) {
         written += deltas[i];
         SCOPED_TRACE(written);
         ASSERT_TRUE(drawUntilShown(loop, written))
             << "the delta was never drawn; the answer shows \"" << answer() << "\"";
-        long long drawn = 0;
-        for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
+        const long long drawn = lastDrawnArea();
         EXPECT_GT(drawn, 0) << "the frame that shows the delta drew nothing";
         // The first delta also brings the answer's row in.
         if (i == 0) continue;
-        const auto* text = textShowing(*this->window, "An opening sentence");
+        const auto* text = textShowing(*window, "An opening sentence");
         ASSERT_TRUE(text) << "no text view shows the answer";
         const auto lines = text->layoutManager().lineFragmentRects();
         ASSERT_GE(lines.size(), 3u) << "the answer is not a few lines long";
         // The line the delta went on, the one above it (for glyphs that reach up) and what wrapped
         // below, across the screen: not the whole text.
-        const double lineArea = screen.width * lines.back().height();
+        const double lineArea = screenSize.width * lines.back().height();
         EXPECT_LT(static_cast<double>(drawn), lineArea * 5) << "the frame drew " << drawn << " pixels";
-        EXPECT_LT(static_cast<double>(drawn), window / 6) << "the frame drew " << drawn << " of " << window << " pixels";
+        EXPECT_LT(static_cast<double>(drawn), screenArea / 6)
+            << "the frame drew " << drawn << " of " << screenArea << " pixels";
     }
 }
 
@@ -165,11 +166,8 @@ TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
         pieces.push_back("\n\nParagraph " + std::to_string(i) + " brings a new line.");
         deltas.push_back("\\n\\nParagraph " + std::to_string(i) + " brings a new line.");
     }
-    auto* opened = streamInHost(deltas);
-    ASSERT_TRUE(opened);
-    auto& loop = *opened;
-    const UIKit::CGSize screen = UIKit::UIScreen::main().size;
-    const double window = screen.width * screen.height;
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
     std::string written;
     int scrolled = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -179,9 +177,9 @@ TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
         ASSERT_TRUE(drawUntilShown(loop, written)) << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         if (i == 0 || list().contentOffset().y == before) continue;
         ++scrolled;
-        long long drawn = 0;
-        for (const auto& r : loop.lastDrawn()) drawn += static_cast<long long>(r.width) * r.height;
-        EXPECT_LT(static_cast<double>(drawn), window / 2) << "the frame drew " << drawn << " of " << window << " pixels";
+        const long long drawn = lastDrawnArea();
+        EXPECT_LT(static_cast<double>(drawn), screenArea / 2)
+            << "the frame drew " << drawn << " of " << screenArea << " pixels";
     }
     EXPECT_GT(scrolled, 0) << "no delta scrolled the list";
 }

@@ -2,8 +2,9 @@
 
 // The real browser behind a relay that notes, in the order it passes them, every message the app sends
 // it (by method) and every answer it gives (by the id answered). Installed as the app's browser
-// executable for its lifetime; one browser process passes through it. It can hold back what the app
-// sends from a chosen message on, until released.
+// executable for its lifetime (a wrapper that passes the browser's pipes through the relay); one
+// browser process passes through it. It can hold back what the app sends from a chosen message on,
+// until released.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,9 +26,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 
-#include "platform/foundation/Settings.hpp"
-#include "platform/webkit/detail/Browser.hpp"
-#include "platform/webkit/detail/ChromiumProcess.hpp"
+#include "tests/support/BrowserWrapper.hpp"
 
 namespace VtTest {
 
@@ -43,28 +41,14 @@ class ProtocolRelay {
         std::string url;
     };
 
-    ProtocolRelay() : state_(std::make_shared<State>()) {
-        std::string made = (std::filesystem::temp_directory_path() / "vantorel-relay-XXXXXX").string();
-        if (!::mkdtemp(made.data())) std::abort();
-        folder_ = made;
-        // The browser may run as another user, who needs to reach the pipes and the program.
-        ::chmod(folder_.c_str(), 0755);
+    ProtocolRelay()
+        : state_(std::make_shared<State>()),
+          wrapper_("/bin/cat <&3 >\"$NOTES/from-app\" &\n/bin/cat \"$NOTES/to-app\" >&4 &",
+                   "3<\"$NOTES/to-browser\" 4>\"$NOTES/from-browser\"") {
         const auto fromApp = fifo("from-app");
         const auto toBrowser = fifo("to-browser");
         const auto fromBrowser = fifo("from-browser");
         const auto toApp = fifo("to-app");
-        const auto real = WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
-        if (!real) std::abort();
-        const auto program = folder_ / "browser";
-        {
-            std::ofstream out(program);
-            out << "#!/bin/sh\n"
-                << "/bin/cat <&3 >'" << fromApp.string() << "' &\n"
-                << "/bin/cat '" << toApp.string() << "' >&4 &\n"
-                << "exec '" << real->string() << "' \"$@\" 3<'" << toBrowser.string() << "' 4>'"
-                << fromBrowser.string() << "'\n";
-        }
-        ::chmod(program.c_str(), 0755);
         // Read and write ends both, so that no open waits for the other side.
         const auto open = [](const std::filesystem::path& p) {
             const int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
@@ -74,14 +58,8 @@ class ProtocolRelay {
         // The threads outlive the relay: they wait on pipes that only the process's end closes.
         std::thread(pass, state_, open(fromApp), open(toBrowser), true).detach();
         std::thread(pass, state_, open(fromBrowser), open(toApp), false).detach();
-        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, program.string());
     }
-    ~ProtocolRelay() {
-        release();
-        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~ProtocolRelay() { release(); }
     ProtocolRelay(const ProtocolRelay&) = delete;
     ProtocolRelay& operator=(const ProtocolRelay&) = delete;
 
@@ -120,8 +98,9 @@ class ProtocolRelay {
         bool released = false;
     };
 
+    // The browser may run as another user, who needs to reach the pipes.
     std::filesystem::path fifo(const char* name) const {
-        const auto path = folder_ / name;
+        const auto path = wrapper_.notes() / name;
         if (::mkfifo(path.c_str(), 0666) != 0 || ::chmod(path.c_str(), 0666) != 0) std::abort();
         return path;
     }
@@ -190,7 +169,7 @@ class ProtocolRelay {
     }
 
     std::shared_ptr<State> state_;
-    std::filesystem::path folder_;
+    BrowserWrapper wrapper_;
 };
 
 }  // namespace VtTest

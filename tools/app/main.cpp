@@ -89,6 +89,7 @@
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -389,16 +390,21 @@ void warmUpBesideLaunch() {
     std::thread([] { Crypto::AesGcm::prepare(); }).detach();
 }
 
+// Runs the job once the first frame is on the screen.
+void afterFirstFrame(std::function<void()> job) {
+    // A link fires in a frame before it is drawn: the job it posts runs once that frame is on the screen.
+    auto link = UIKit::CADisplayLink::make([job = std::move(job)](UIKit::CADisplayLink& self) {
+        self.invalidate();
+        Concurrency::MainActor::post(job);
+    });
+    link->addToMainRunLoop();
+}
+
 // The network library loads once the first frame is up; the launch's requests wait for it. A run that
 // draws no frame waits a second at most.
 void loadNetworkLibraryAfterFirstFrame() {
     Net::Session::holdNetworkLibrary(std::chrono::seconds(1));
-    // A link fires in a frame before it is drawn: the job it posts runs once that frame is on the screen.
-    auto link = UIKit::CADisplayLink::make([](UIKit::CADisplayLink& self) {
-        self.invalidate();
-        Concurrency::MainActor::post([] { Net::Session::releaseNetworkLibrary(); });
-    });
-    link->addToMainRunLoop();
+    afterFirstFrame([] { Net::Session::releaseNetworkLibrary(); });
 }
 
 int runWindow() {
@@ -527,6 +533,9 @@ int main(int argc, char** argv) {
         Render::Snapshot::prepareScreen();
     warmUpBesideLaunch();
     loadNetworkLibraryAfterFirstFrame();
+    // What the browser's start asks of the system (a fork of the whole app) is asked beside the app
+    // once its first frame is up, before any diagram can want the browser.
+    afterFirstFrame([] { WebKit::WKWebView::prepareBrowserProcess(); });
     startupTrace().step("arguments read");
     // A scripted run watches the layout from the start: the sign-in screens count too.
     if (options.script) ChatScript::watchLayoutFaults();

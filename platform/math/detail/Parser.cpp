@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/foundation/UTF8.hpp"
 #include "platform/math/ParsedFormula.hpp"
 #include "platform/math/detail/CommandTable.hpp"
 #include "platform/math/detail/SymbolTable.hpp"
@@ -32,24 +33,6 @@ bool isAsciiLetter(char c) {
 }
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Spaces named by a command, in em or mu.
@@ -1205,7 +1188,7 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
         }
         if (c == '~') {
             ++pos_;
-            appendUtf8(current.text, 0x00A0);
+            Foundation::appendUTF8(current.text, 0x00A0);
             continue;
         }
         if (c == '%') {
@@ -1227,24 +1210,24 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
             } else if (command == " " || command == "\\" || command == "newline") {
                 current.text += ' ';
             } else if (command == "," || command == "thinspace") {
-                appendUtf8(current.text, 0x2009);
+                Foundation::appendUTF8(current.text, 0x2009);
             } else if (command == ";" || command == ":" || command == "enspace") {
-                appendUtf8(current.text, 0x2002);
+                Foundation::appendUTF8(current.text, 0x2002);
             } else if (command == "quad") {
-                appendUtf8(current.text, 0x2003);
+                Foundation::appendUTF8(current.text, 0x2003);
             } else if (command == "qquad") {
-                appendUtf8(current.text, 0x2003);
-                appendUtf8(current.text, 0x2003);
+                Foundation::appendUTF8(current.text, 0x2003);
+                Foundation::appendUTF8(current.text, 0x2003);
             } else if (command == "textdegree" || command == "degree") {
-                appendUtf8(current.text, U'°');
+                Foundation::appendUTF8(current.text, U'°');
             } else if (command == "ldots" || command == "dots" || command == "textellipsis") {
-                appendUtf8(current.text, U'…');
+                Foundation::appendUTF8(current.text, U'…');
             } else if (command == "textendash") {
-                appendUtf8(current.text, U'–');
+                Foundation::appendUTF8(current.text, U'–');
             } else if (command == "textemdash") {
-                appendUtf8(current.text, U'—');
+                Foundation::appendUTF8(current.text, U'—');
             } else if (command == "S") {
-                appendUtf8(current.text, U'§');
+                Foundation::appendUTF8(current.text, U'§');
             } else if (command == "textbackslash") {
                 current.text += '\\';
             } else if (command == "textbf" || command == "bfseries") {
@@ -1277,7 +1260,7 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
         const char32_t decoded = decodeAt(pos_);
         if (decoded < 0x20 || decoded == 0x7F) continue;
         if (decoded == 0xFFFD && pos_ - start == 1 && static_cast<unsigned char>(c) >= 0x80)
-            appendUtf8(current.text, 0xFFFD);
+            Foundation::appendUTF8(current.text, 0xFFFD);
         else
             current.text.append(source_.substr(start, pos_ - start));
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/foundation/UTF8.hpp"
 #include "platform/math/detail/TextShaper.hpp"
 
 namespace Math::detail {
@@ -165,26 +166,6 @@ char32_t styledLetter(char32_t c, MathVariant variant) {
             return c;
     }
     return c;
-}
-
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 BoxPtr emptyBox(double width = 0) {
@@ -460,7 +441,9 @@ BoxPtr Typesetter::glyphBox(unsigned glyph, Style style) const {
 BoxPtr Typesetter::fallbackText(char32_t codepoint, Style style, bool italic) const {
     TextStyle textStyle;
     textStyle.italic = italic;
-    return TextShaper::shape(utf8(codepoint), em(style), textStyle);
+    std::string text;
+    Foundation::appendUTF8(text, codepoint);
+    return TextShaper::shape(text, em(style), textStyle);
 }
 
 Typesetter::Atom Typesetter::symbol(const Symbol& s, Style style) {

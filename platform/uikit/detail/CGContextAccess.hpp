@@ -9,7 +9,11 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace UIKit {
 class CGContext;
+class UIBezierPath;
 namespace detail {
+
+// Makes the path cairo's current path, in place of the one it had.
+void addPath(cairo_t* cr, const UIBezierPath& path);
 
 struct CGContextAccess {
     // A context drawing into cr (not owned; cr must outlive the context).

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "platform/foundation/Log.hpp"
@@ -129,6 +130,13 @@ bool userNamespacesAllowed() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The answer, asked once for the process on a thread of its own: the fork copies the whole process's
+// page tables, which no turn of the main thread waits for.
+const std::shared_future<bool>& userNamespacesProbe() {
+    static const std::shared_future<bool> probe = std::async(std::launch::async, userNamespacesAllowed).share();
+    return probe;
+}
+
 }  // namespace
 
 ChromiumProcess::Confinement ChromiumProcess::confinement() {
@@ -146,13 +154,16 @@ ChromiumProcess::Confinement ChromiumProcess::confinement() {
     }
     chosen.user = std::pair{unprivilegedUser, unprivilegedGroup};
     chosen.dropTool = *tool;
-    static const bool namespaces = userNamespacesAllowed();
-    chosen.sandbox = namespaces;
+    chosen.sandbox = userNamespacesProbe().get();
     chosen.description =
         "the browser runs as user " + std::to_string(unprivilegedUser) +
         (chosen.sandbox ? ", with its sandbox"
                         : ", without its sandbox: this system gives that user no user namespaces");
     return chosen;
+}
+
+void ChromiumProcess::prepareConfinement() {
+    if (::geteuid() == 0 && resolveExecutable("setpriv")) (void)userNamespacesProbe();
 }
 
 std::vector<std::string> ChromiumProcess::environment(char** from) {

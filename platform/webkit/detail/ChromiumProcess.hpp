@@ -47,6 +47,9 @@ class ChromiumProcess {
     // Decided from the system: the effective user, the drop tool, and whether that user may make a
     // user namespace.
     static Confinement confinement();
+    // Begins, beside the caller, what confinement() asks of the system, so that the browser's start
+    // finds it answered.
+    static void prepareConfinement();
 
     // The flags of a closed, throw-away session (exposed for tests).
     static std::vector<std::string> arguments(const std::filesystem::path& profile, bool sandboxed);

@@ -18,6 +18,8 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
@@ -82,6 +84,16 @@ std::shared_ptr<UILabel> label(const std::string& text, const CGRect& frame) {
     l->setText(text);
     return l;
 }
+
+// A view of a kind of its own that draws by its size (a ring filling its bounds), saying nothing of
+// how its drawing moves when its size changes.
+struct Ring : UIView {
+    void draw(CGContext& context, const CGRect&) const override {
+        context.setStrokeColor(UIColor::fromHex(0x34C759).cgColor(traitCollection()));
+        context.setLineWidth(3);
+        context.strokePath(UIBezierPath::ovalIn(bounds().insetBy(2, 2)));
+    }
+};
 
 // A screen of the kinds of views the app shows: a list of message cells in a scroll view, a text
 // input with its caret, a spinner, a badge that fades and a banner that can go.
@@ -154,6 +166,9 @@ public:
         answerCell->addSubview(answer);
         note = label("A note", {16, 250, 200, 20});
         answerCell->addSubview(note);
+        ring = std::make_shared<Ring>();
+        ring->setFrame({240, 240, 40, 40});
+        answerCell->addSubview(ring);
         window.addSubview(answerCell);
         appendToAnswer("The answer starts with a paragraph long enough to wrap over a few lines of the column, "
                        "as answers do: it goes on for a while, with words enough for four or five lines, so that "
@@ -201,6 +216,7 @@ public:
     std::shared_ptr<UITextView> input;
     std::shared_ptr<UIView> answerCell, card, answer, footer;
     std::shared_ptr<UILabel> note;
+    std::shared_ptr<Ring> ring;
     std::shared_ptr<UITextView> listText;
     std::shared_ptr<UITextView> answerText;
     std::shared_ptr<UIViewController> sheet;
@@ -277,6 +293,8 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          1, 0.01},
         {"a label grows and its text, centred, moves down",
          [](PartialFrames& t) { t.note->setFrame({16, 250, 200, 44}); }, 1, 0.05},
+        {"a view of a kind that draws by its size grows",
+         [](PartialFrames& t) { t.ring->setFrame({240, 240, 60, 50}); }, 1, 0.02},
         // Its clip crosses a row of pixels halfway, through a line of text, and then shows it whole.
         {"the answer's text is cut short", [](PartialFrames& t) { t.answerText->setFrame({12, 0, 337, 30.5}); }, 1,
          0.15},

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -25,6 +24,7 @@
 #include "platform/webkit/WKWebView.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "platform/webkit/detail/ChromiumProcess.hpp"
+#include "tests/support/BrowserWrapper.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace WKWebViewTests {
@@ -527,49 +527,11 @@ TEST_F(WKWebViewTest, WithoutASettingTheBrowsersOwnProgramStartsWithOnlyTheAppsF
     browser.shutdown();
 }
 
-// A shell script installed as the app's browser for its lifetime: `before` runs first, with NOTES
-// standing for a folder it may write in, then the real browser. It lives where the browser's user (an
-// unprivileged one when the tests run as root) reaches it, which the build folder need not be.
-class BrowserWrapper {
-  public:
-    explicit BrowserWrapper(const std::string& before) {
-        const auto real =
-            WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::executable());
-        if (!real) throw std::runtime_error("no browser to wrap");
-        std::string made = (std::filesystem::temp_directory_path() / "vantorel-wrapper-XXXXXX").string();
-        if (!::mkdtemp(made.data())) throw std::runtime_error("no folder for the wrapper");
-        folder_ = made;
-        std::filesystem::create_directories(notes());
-        ::chmod(folder_.c_str(), 0755);
-        ::chmod(notes().c_str(), 0777);
-        const auto program = folder_ / "browser";
-        {
-            std::ofstream out(program);
-            out << "#!/bin/sh\nNOTES='" << notes().string() << "'\n"
-                << before << "\nexec '" << real->string() << "' \"$@\"\n";
-        }
-        ::chmod(program.c_str(), 0755);
-        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, program.string());
-    }
-    ~BrowserWrapper() {
-        Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    BrowserWrapper(const BrowserWrapper&) = delete;
-    BrowserWrapper& operator=(const BrowserWrapper&) = delete;
-
-    std::filesystem::path notes() const { return folder_ / "notes"; }
-
-  private:
-    std::filesystem::path folder_;
-};
-
 TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
     // The browser closes strays itself once it runs; what it is handed shows before it starts.
-    BrowserWrapper wrapper("ls -l /proc/$$/fd > \"$NOTES/descriptors\"");
+    VtTest::BrowserWrapper wrapper("ls -l /proc/$$/fd > \"$NOTES/descriptors\"");
     const auto notes = wrapper.notes();
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
@@ -598,7 +560,7 @@ TEST_F(WKWebViewTest, TheBrowserHoldsNoneOfTheAppsConnections) {
 TEST_F(WKWebViewTest, ABrowserThatEndsAsItStartsIsStartedOnceMoreForThePage) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
-    BrowserWrapper wrapper(
+    VtTest::BrowserWrapper wrapper(
         "if [ ! -e \"$NOTES/started\" ]; then : > \"$NOTES/started\"; "
         "echo 'the first start ends here' >&2; exit 1; fi");
     Foundation::LogCapture log;

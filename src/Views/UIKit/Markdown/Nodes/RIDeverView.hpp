@@ -23,7 +23,6 @@ class RIDeverView : public UIKit::UIView {
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
     UIKit::CGSize intrinsicContentSize() const override;
     void draw(UIKit::CGContext& context, const UIKit::CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
 
   private:
     std::shared_ptr<RIDeverRender> riDever_;

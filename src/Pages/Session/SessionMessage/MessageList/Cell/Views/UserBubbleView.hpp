@@ -13,5 +13,4 @@ class UserBubbleView : public UIKit::UIView {
     UIKit::CGFloat topLeftRadius, topRightRadius, bottomLeftRadius, bottomRightRadius;
     UIKit::UIBezierPath bubblePath(const UIKit::CGRect& rect) const;
     void draw(UIKit::CGContext& context, const UIKit::CGRect& rect) const override;
-    OwnDrawing ownDrawing() const override { return OwnDrawing::followsSize; }
 };
