@@ -225,6 +225,14 @@ std::vector<Step> startupSteps(const std::string& err) {
     return steps;
 }
 
+// The app's "startup-libraries N ..." line: the libraries mapped at its first frame.
+std::string mappedLibraries(const std::string& err) {
+    const auto at = err.find("startup-libraries ");
+    if (at == std::string::npos) return "not reported";
+    const auto end = err.find('\n', at);
+    return err.substr(at + 18, end == std::string::npos ? std::string::npos : end - at - 18);
+}
+
 }  // namespace
 
 int main() {
@@ -254,6 +262,7 @@ int main() {
                                             std::to_string(height)};
         run(bare, folder);
 
+        std::printf("Libraries mapped at the app's first frame: %s\n", mappedLibraries(first.err).c_str());
         std::vector<double> appLatency, bareLatency, appCpu, bareCpu;
         std::map<std::string, std::vector<double>> stepWall, stepCpu;
         std::vector<std::string> stepOrder;

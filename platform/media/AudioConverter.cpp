@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
+#include <string>
 #include <vector>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/RuntimeLibrary.hpp"
+#include "platform/foundation/Try.hpp"
 
 namespace Media {
 
@@ -13,11 +19,38 @@ namespace {
 
 constexpr std::uint32_t opusMaxPacketBytes = 4000;  // what the encoder's documentation advises
 
+// The encoder's library, loaded by the first converter: a start that records nothing maps none of it.
+struct Opus {
+    decltype(&::opus_encoder_create) encoder_create;
+    decltype(&::opus_encoder_destroy) encoder_destroy;
+    decltype(&::opus_encoder_ctl) encoder_ctl;
+    decltype(&::opus_encode_float) encode_float;
+    decltype(&::opus_strerror) strerror;
+};
+
+std::expected<Opus, std::string> loadOpus() {
+    auto library = VT_TRY(Foundation::RuntimeLibrary::open("libopus.so.0", "the voice encoder"));
+    Opus f{};
+    library.find(f.encoder_create, "opus_encoder_create");
+    library.find(f.encoder_destroy, "opus_encoder_destroy");
+    library.find(f.encoder_ctl, "opus_encoder_ctl");
+    library.find(f.encode_float, "opus_encode_float");
+    library.find(f.strerror, "opus_strerror");
+    if (auto missing = library.missingError(); !missing.empty()) return std::unexpected(std::move(missing));
+    return f;
+}
+
+// Never freed: an encoder on another thread may still be in use while the process exits.
+const std::expected<Opus, std::string>& opus() {
+    static const auto& loaded = *new std::expected<Opus, std::string>(loadOpus());
+    return loaded;
+}
+
 struct SdlStreamDeleter {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
 };
 struct OpusEncoderDeleter {
-    void operator()(OpusEncoder* encoder) const { opus_encoder_destroy(encoder); }
+    void operator()(OpusEncoder* encoder) const { opus()->encoder_destroy(encoder); }
 };
 
 // One buffer's valid frames as interleaved floats.
@@ -71,8 +104,13 @@ std::unique_ptr<AudioConverter> AudioConverter::make(const AudioFormat& from, co
     impl->resampler.reset(SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(inChannels), inRate,
                                              AUDIO_F32SYS, static_cast<Uint8>(outChannels), outRate));
     if (!impl->resampler) return nullptr;
+    const auto& codec = opus();
+    if (!codec) {
+        Foundation::log(Foundation::LogLevel::error, codec.error());
+        return nullptr;
+    }
     int status = OPUS_OK;
-    impl->encoder.reset(opus_encoder_create(outRate, outChannels, OPUS_APPLICATION_VOIP, &status));
+    impl->encoder.reset(codec->encoder_create(outRate, outChannels, OPUS_APPLICATION_VOIP, &status));
     if (status != OPUS_OK || !impl->encoder) return nullptr;
     return std::unique_ptr<AudioConverter>(new AudioConverter(from, to, std::move(impl)));
 }
@@ -85,9 +123,10 @@ AudioConverter::~AudioConverter() = default;
 void AudioConverter::setBitRateStrategy(AudioBitRateStrategy strategy) {
     strategy_ = strategy;
     const bool variable = strategy != AudioBitRateStrategy::constant;
-    opus_encoder_ctl(impl_->encoder.get(), OPUS_SET_VBR(variable ? 1 : 0));
-    opus_encoder_ctl(impl_->encoder.get(),
-                     OPUS_SET_VBR_CONSTRAINT(strategy == AudioBitRateStrategy::variableConstrained ? 1 : 0));
+    opus()->encoder_ctl(impl_->encoder.get(), OPUS_SET_VBR(variable ? 1 : 0));
+    opus()->encoder_ctl(
+        impl_->encoder.get(),
+        OPUS_SET_VBR_CONSTRAINT(strategy == AudioBitRateStrategy::variableConstrained ? 1 : 0));
 }
 
 std::uint32_t AudioConverter::maximumOutputPacketSize() const {
@@ -144,12 +183,12 @@ AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output
     if (impl_->pending.size() < wanted) impl_->pending.resize(wanted, 0.0F);  // the last, padded packet
     const std::uint32_t room = std::min(output.maximumPacketSize(), output.byteCapacity());
     const opus_int32 written =
-        opus_encode_float(impl_->encoder.get(), impl_->pending.data(), static_cast<int>(packetFrames),
-                          output.data(), static_cast<opus_int32>(room));
+        opus()->encode_float(impl_->encoder.get(), impl_->pending.data(), static_cast<int>(packetFrames),
+                             output.data(), static_cast<opus_int32>(room));
     impl_->pending.erase(impl_->pending.begin(),
                          impl_->pending.begin() + static_cast<std::ptrdiff_t>(wanted));
     if (written < 0) {
-        if (error) *error = AudioError{"opus", written, opus_strerror(written)};
+        if (error) *error = AudioError{"opus", written, opus()->strerror(written)};
         return AudioConverterOutputStatus::error;
     }
     output.commitPacket(static_cast<std::uint32_t>(written));

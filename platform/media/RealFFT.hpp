@@ -25,7 +25,8 @@ class RealFFT {
     RealFFT& operator=(const RealFFT&) = delete;
 
     std::size_t size() const { return n_; }
-    // `samples` holds n values; `out` has n/2 values in each part. False when the sizes are wrong.
+    // `samples` holds n values; `out` has n/2 values in each part. False when the sizes are wrong, or
+    // when the transform's library cannot be loaded (the error is logged).
     bool forward(std::span<const float> samples, SplitComplex out);
 
   private:

@@ -17,13 +17,14 @@
 #include <thread>
 #include <tuple>
 #include <jpeglib.h>
-#include <librsvg/rsvg.h>
 
 #include <csetjmp>
 #include <filesystem>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/uikit/PrerenderedImage.hpp"
 #include "platform/uikit/detail/CairoImage.hpp"
+#include "platform/uikit/detail/SvgLibrary.hpp"
 
 namespace UIKit {
 
@@ -218,13 +219,15 @@ double pixelSide(double points, CGFloat scale) {
 
 std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>& data, CGFloat scale,
                                                  std::optional<CGSize> size) {
+    const auto& svg = detail::Svg::library();
+    if (!svg) return std::unexpected(svg.error());
     GError* error = nullptr;
-    Handle handle(rsvg_handle_new_from_data(data.data(), data.size(), &error));
+    Handle handle(svg->handle_new_from_data(data.data(), data.size(), &error));
     if (!handle) return std::unexpected(takeMessage(error, "not an SVG document"));
     double w = 0, h = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w <= 0 || h <= 0) {
+    if (!svg->handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w <= 0 || h <= 0) {
         RsvgRectangle viewport{0, 0, 100, 100}, ink{}, logical{};
-        rsvg_handle_get_geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, nullptr);
+        svg->handle_get_geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, nullptr);
         w = logical.width > 0 ? logical.width : 24;
         h = logical.height > 0 ? logical.height : 24;
     }
@@ -248,7 +251,7 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
         return std::unexpected("no memory for the drawing");
     CairoContext cr(cairo_create(s.get()));
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+    if (!svg->handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
         return std::unexpected(takeMessage(error, "the drawing did not render"));
     }
     return fromSurface(s.get(), scale);
@@ -302,11 +305,17 @@ std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<st
     return decodeSvg(data, scale, size);
 }
 
-UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {
+namespace {
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromData(data, scale);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {
+    const auto data = readFile(path);
+    return data ? fromData(*data, scale) : nullptr;
 }
 
 namespace {
@@ -334,8 +343,14 @@ UIImagePtr loadAsset(const std::filesystem::path& dir, const std::string& name) 
         if (std::filesystem::exists(p, error)) return UIImage::fromFile(p.string(), scale);
     }
     const auto svg = dir / (name + ".svg");
-    if (std::filesystem::exists(svg, error)) return UIImage::fromFile(svg.string(), 3);
-    return nullptr;
+    if (!std::filesystem::exists(svg, error)) return nullptr;
+    const auto bytes = readFile(svg);
+    if (!bytes) return nullptr;
+    // Drawn ahead from these very bytes: the start need not load the SVG renderer for it.
+    if (const auto drawn = Foundation::Bundle::main().path("images/" + PrerenderedImage::fileName(name), ""))
+        if (const auto file = readFile(*drawn))
+            if (auto image = PrerenderedImage::decode(*file, *bytes)) return image;
+    return UIImage::fromData(*bytes, PrerenderedImage::scale);
 }
 
 // An asset is decoded once: the screens ask for the same icons many times, and an image never changes.

@@ -75,6 +75,7 @@
 #include "tools/app/ChatScript.hpp"
 #include "tools/app/ConversationScript.hpp"
 
+#include <link.h>
 #include <time.h>
 
 #include <boost/json/parse.hpp>
@@ -181,6 +182,22 @@ ApplicationMain startApplication(const std::vector<std::string>& urls) {
                                   std::make_shared<SceneDelegate>(std::move(connection)), {}, urls);
 }
 
+// "startup-libraries N name name ...": the shared libraries mapped when the first frame is drawn.
+void printMappedLibraries() {
+    std::vector<std::string> names;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* into) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (!path.empty())
+                static_cast<std::vector<std::string>*>(into)->emplace_back(path.substr(path.rfind('/') + 1));
+            return 0;
+        },
+        &names);
+    std::fprintf(stderr, "startup-libraries %zu", names.size());
+    for (const auto& name : names) std::fprintf(stderr, " %s", name.c_str());
+    std::fputc('\n', stderr);
+}
+
 // Runs frames until the chat screen is up, draws it once as the screen would, then ends the process.
 [[noreturn]] void exitAfterFirstChatFrame(const ApplicationMain& app) {
     auto& trace = startupTrace();
@@ -207,6 +224,7 @@ ApplicationMain startApplication(const std::vector<std::string>& urls) {
     std::printf("first chat frame %dx%d\n", image->pixelWidth(), image->pixelHeight());
     std::fflush(stdout);
     trace.print();
+    printMappedLibraries();
     std::fflush(stderr);
     std::_Exit(0);
 }

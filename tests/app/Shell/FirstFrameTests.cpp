@@ -169,6 +169,18 @@ TEST_F(FirstFrame, ListsNoFontFamilies) {
     EXPECT_EQ(familyListings.load(), 0);
 }
 
+// The first frame maps no library it has no use for: its icons come drawn ahead, and the SVG renderer,
+// with the libraries it brings, is loaded by the first drawing of a document; the voice spectrum's
+// transform by its first transform.
+TEST_F(FirstFrame, MapsNoLibraryItHasNoUseFor) {
+    const auto app = launchToFirstFrame();
+    for (const char* soname : {"librsvg-2.so.2", "libkissfft-float.so.131"}) {
+        void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(library, nullptr) << soname << " is mapped by the first frame";
+        if (library) ::dlclose(library);
+    }
+}
+
 // A font costs the first frame a match and a sort over the installed fonts: each font sorted is one
 // that text on the screen is set in, or the alert header's, which the list's top inset is measured
 // from. A text view sets its empty line in its own font, and the fonts it was built with before its
