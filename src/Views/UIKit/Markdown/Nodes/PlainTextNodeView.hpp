@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,9 @@ class PlainTextNodeView : public UIKit::UITextView,
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
     // What sizeThatFits gives for a view of no insets showing the text, without a view.
     static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size);
+    // Sends the text to be set beside the main thread as fittingSize lays it out: a later fittingSize
+    // of it finds it set. The ticket of the work (NSLayoutManager's), or 0 when nothing was sent.
+    static std::uint64_t prepareFitting(const UIKit::NSAttributedString& text, UIKit::CGSize size);
 
     // Links open through the tap only, never through the text view's own link handling.
     bool textViewShouldInteractWithURL(UIKit::UITextView&, const std::string&, UIKit::NSRange) override {

@@ -38,6 +38,12 @@ CGSize TableCell<Adapter>::fittingSize(const NSAttributedString& text, CGSize si
 }
 
 template <MarkdownAdapter Adapter>
+std::uint64_t TableCell<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size) {
+    return PlainTextNodeView<Adapter>::prepareFitting(
+        text, {size.width - 2 * horizontalMargin, size.height - 2 * verticalMargin});
+}
+
+template <MarkdownAdapter Adapter>
 void TableCell<Adapter>::themeDidChange() {
     layer()->borderColor = themedCGColor(Palette::borderMarkdown());
 }
