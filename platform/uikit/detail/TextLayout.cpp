@@ -723,6 +723,39 @@ std::uint64_t TextLayout::prepare(const NSAttributedString& text, const Options&
     return ShapingWorker::submit(std::move(job));
 }
 
+struct TextLayout::Batch::Work {
+    ShapingWorker::Job job;
+    bool collected = false;
+};
+
+TextLayout::Batch::Batch() : work_(std::make_unique<Work>()) {}
+
+TextLayout::Batch::~Batch() = default;
+
+bool TextLayout::Batch::add(const NSAttributedString& text, const Options& options) {
+    // What the worker finished is looked for before a paragraph is sent again.
+    if (!work_->collected) ShapingWorker::collect();
+    work_->collected = true;
+    Impl impl;
+    impl.options = options;
+    const std::size_t before = work_->job.paragraphs.size();
+    if (!impl.build(text, nullptr, 0, &work_->job, 0)) {
+        work_->job.paragraphs.erase(work_->job.paragraphs.begin() + static_cast<std::ptrdiff_t>(before),
+                                    work_->job.paragraphs.end());
+        return false;
+    }
+    work_->job.serials = impl.serials;
+    return true;
+}
+
+std::uint64_t TextLayout::Batch::send() {
+    work_->collected = false;
+    if (work_->job.paragraphs.empty()) return 0;
+    const std::uint64_t ticket = ShapingWorker::submit(std::move(work_->job));
+    work_->job = {};
+    return ticket;
+}
+
 bool TextLayout::isPrepared(std::uint64_t ticket) {
     ShapingWorker::collect();
     return ShapingWorker::isDone(ticket);

@@ -189,8 +189,9 @@ CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, C
 }
 
 template <MarkdownAdapter Adapter>
-std::uint64_t PlainTextNodeView<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size) {
-    if (!std::isfinite(size.width) || size.width <= 0) return 0;
+bool PlainTextNodeView<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size,
+                                                NSLayoutManager::PreparedBatch& batch) {
+    if (!std::isfinite(size.width) || size.width <= 0) return false;
     // The same stack as fittingSize's, so that the layout it makes finds what the worker set.
     auto container = NSTextContainer::make({size.width, 0});
     container->lineFragmentPadding = 0;
@@ -198,7 +199,7 @@ std::uint64_t PlainTextNodeView<Adapter>::prepareFitting(const NSAttributedStrin
     auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
     manager->addTextContainer(container);
     storage.addLayoutManager(manager);
-    return manager->prepareLayout(text, 0);
+    return batch.add(*manager, text);
 }
 
 // With a view, its own layout stands in when it was made at the same width.

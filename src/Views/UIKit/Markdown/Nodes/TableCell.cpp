@@ -38,9 +38,10 @@ CGSize TableCell<Adapter>::fittingSize(const NSAttributedString& text, CGSize si
 }
 
 template <MarkdownAdapter Adapter>
-std::uint64_t TableCell<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size) {
+bool TableCell<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size,
+                                        NSLayoutManager::PreparedBatch& batch) {
     return PlainTextNodeView<Adapter>::prepareFitting(
-        text, {size.width - 2 * horizontalMargin, size.height - 2 * verticalMargin});
+        text, {size.width - 2 * horizontalMargin, size.height - 2 * verticalMargin}, batch);
 }
 
 template <MarkdownAdapter Adapter>

@@ -201,11 +201,11 @@ std::size_t TableNodeViewInnerScroll<Adapter>::sendRows(std::size_t cells) {
     std::size_t sent = 0;
     for (std::size_t i = texts_.rowCount() + sent_.size(); i < source_.rows.size() && sent < cells; ++i) {
         Sent row{source_.rows[i], cellTexts(*source_.rows[i]), 0};
+        NSLayoutManager::PreparedBatch batch;
         for (const auto& text : row.cells)
             if (!widthCache_.contains(text))
-                if (const auto ticket =
-                        TableCell<Adapter>::prepareFitting(naturallyAligned(text), widthFitSize))
-                    row.ticket = ticket;
+                TableCell<Adapter>::prepareFitting(naturallyAligned(text), widthFitSize, batch);
+        row.ticket = batch.send();
         sent += std::max<std::size_t>(row.cells.size(), 1);
         sent_.push_back(std::move(row));
     }

@@ -151,7 +151,7 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     struct Sent {
         MarkupPtr row;
         std::vector<UIKit::NSAttributedString> cells;
-        std::uint64_t ticket = 0;  // of its last cell sent; the worker takes them in order. 0: none
+        std::uint64_t ticket = 0;  // of its cells sent, all at once; 0: none
     };
     std::deque<Sent> sent_;
     std::shared_ptr<UIKit::CADisplayLink> catchUp_;
