@@ -15,6 +15,8 @@
 #include <vector>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
@@ -51,6 +53,21 @@ namespace {
 std::uint32_t fontIdOf(const char* description) {
     static std::unordered_map<std::string, std::uint32_t> ids;
     return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+// A font's pango description and its number, made once for all layouts: a short text (a table's cell)
+// would otherwise cost as much in describing its fonts as in being set. A description is read only once
+// made, by the worker too.
+std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t> describedFont(const UIFont& f) {
+    using Key = std::tuple<std::string, CGFloat, int, bool>;
+    static std::map<Key, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>> described;
+    Key key{f.familyName(), f.pointSize(), f.cssWeight(), f.isItalic()};
+    if (const auto found = described.find(key); found != described.end()) return found->second;
+    std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
+    char* name = pango_font_description_to_string(d.get());
+    const std::uint32_t id = fontIdOf(name);
+    g_free(name);
+    return described.emplace(std::move(key), std::pair{std::move(d), id}).first->second;
 }
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
@@ -196,17 +213,13 @@ struct TextLayout::Impl {
     std::vector<PangoAttrRange> attributeRanges(std::size_t firstRun, std::size_t wordsFrom) {
         const std::string& s = text.string();
         std::vector<PangoAttrRange> attrs;
-        // The runs of a long text share a few fonts: each is described once per layout.
+        // The runs of a long text share a few fonts: each is looked up once per layout.
         std::vector<std::pair<const UIFont*, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>>>
             described;
         const auto font = [&described](const UIFont& f) {
             for (const auto& [known, description] : described)
                 if (known == &f) return description;
-            std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
-            char* name = pango_font_description_to_string(d.get());
-            const std::uint32_t id = fontIdOf(name);
-            g_free(name);
-            described.emplace_back(&f, std::pair{d, id});
+            described.emplace_back(&f, describedFont(f));
             return described.back().second;
         };
         const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
