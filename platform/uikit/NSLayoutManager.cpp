@@ -117,6 +117,11 @@ std::uint64_t NSLayoutManager::prepareLayout(const NSAttributedString& text, std
     return detail::TextLayout::prepare(text, layoutOptions(), from);
 }
 
+bool NSLayoutManager::PreparedBatch::add(NSLayoutManager& manager, const NSAttributedString& text) {
+    if (!manager.container_ || manager.container_->size.width <= 0) return false;
+    return batch_.add(text, manager.layoutOptions());
+}
+
 bool NSLayoutManager::isLayoutPrepared(std::uint64_t ticket) {
     return detail::TextLayout::isPrepared(ticket);
 }

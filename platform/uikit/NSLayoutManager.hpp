@@ -54,6 +54,18 @@ public:
     // of it that ends with a paragraph, or with the text as it was then) finds them set. The ticket of
     // the work, or 0 when the text is set here (a container without a width, truncated text).
     std::uint64_t prepareLayout(const NSAttributedString& text, std::size_t from);
+    // Texts sent together to be set beside the main thread, each as its manager's prepareLayout from
+    // the text's start sends it: one piece of work and one ticket for them all.
+    class PreparedBatch {
+      public:
+        // False when the text is not sent, where prepareLayout gives 0.
+        bool add(NSLayoutManager& manager, const NSAttributedString& text);
+        // The ticket of the work, or 0 when there is nothing to wait for.
+        std::uint64_t send() { return batch_.send(); }
+
+      private:
+        detail::TextLayout::Batch batch_;
+    };
     // Whether a ticket's work is done.
     static bool isLayoutPrepared(std::uint64_t ticket);
     // The work of a ticket is not needed any more.

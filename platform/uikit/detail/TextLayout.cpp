@@ -15,6 +15,8 @@
 #include <vector>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
@@ -51,6 +53,21 @@ namespace {
 std::uint32_t fontIdOf(const char* description) {
     static std::unordered_map<std::string, std::uint32_t> ids;
     return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+// A font's pango description and its number, made once for all layouts: a short text (a table's cell)
+// would otherwise cost as much in describing its fonts as in being set. A description is read only once
+// made, by the worker too.
+std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t> describedFont(const UIFont& f) {
+    using Key = std::tuple<std::string, CGFloat, int, bool>;
+    static std::map<Key, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>> described;
+    Key key{f.familyName(), f.pointSize(), f.cssWeight(), f.isItalic()};
+    if (const auto found = described.find(key); found != described.end()) return found->second;
+    std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
+    char* name = pango_font_description_to_string(d.get());
+    const std::uint32_t id = fontIdOf(name);
+    g_free(name);
+    return described.emplace(std::move(key), std::pair{std::move(d), id}).first->second;
 }
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
@@ -196,17 +213,13 @@ struct TextLayout::Impl {
     std::vector<PangoAttrRange> attributeRanges(std::size_t firstRun, std::size_t wordsFrom) {
         const std::string& s = text.string();
         std::vector<PangoAttrRange> attrs;
-        // The runs of a long text share a few fonts: each is described once per layout.
+        // The runs of a long text share a few fonts: each is looked up once per layout.
         std::vector<std::pair<const UIFont*, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>>>
             described;
         const auto font = [&described](const UIFont& f) {
             for (const auto& [known, description] : described)
                 if (known == &f) return description;
-            std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
-            char* name = pango_font_description_to_string(d.get());
-            const std::uint32_t id = fontIdOf(name);
-            g_free(name);
-            described.emplace_back(&f, std::pair{d, id});
+            described.emplace_back(&f, describedFont(f));
             return described.back().second;
         };
         const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
@@ -721,6 +734,39 @@ std::uint64_t TextLayout::prepare(const NSAttributedString& text, const Options&
     }
     job.serials = impl.serials;
     return ShapingWorker::submit(std::move(job));
+}
+
+struct TextLayout::Batch::Work {
+    ShapingWorker::Job job;
+    bool collected = false;
+};
+
+TextLayout::Batch::Batch() : work_(std::make_unique<Work>()) {}
+
+TextLayout::Batch::~Batch() = default;
+
+bool TextLayout::Batch::add(const NSAttributedString& text, const Options& options) {
+    // What the worker finished is looked for before a paragraph is sent again.
+    if (!work_->collected) ShapingWorker::collect();
+    work_->collected = true;
+    Impl impl;
+    impl.options = options;
+    const std::size_t before = work_->job.paragraphs.size();
+    if (!impl.build(text, nullptr, 0, &work_->job, 0)) {
+        work_->job.paragraphs.erase(work_->job.paragraphs.begin() + static_cast<std::ptrdiff_t>(before),
+                                    work_->job.paragraphs.end());
+        return false;
+    }
+    work_->job.serials = impl.serials;
+    return true;
+}
+
+std::uint64_t TextLayout::Batch::send() {
+    work_->collected = false;
+    if (work_->job.paragraphs.empty()) return 0;
+    const std::uint64_t ticket = ShapingWorker::submit(std::move(work_->job));
+    work_->job = {};
+    return ticket;
 }
 
 bool TextLayout::isPrepared(std::uint64_t ticket) {

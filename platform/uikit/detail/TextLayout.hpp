@@ -52,6 +52,21 @@ public:
     static std::uint64_t prepare(const NSAttributedString& text, const Options& options, std::size_t from);
     // Whether the work of a ticket is done and its layouts can be found.
     static bool isPrepared(std::uint64_t ticket);
+    // Texts sent beside the main thread as one piece of work, each set as `prepare` sets it from its
+    // start: many short texts cost one hand-over.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        // False when the text is not set paragraph by paragraph (nothing of it is sent).
+        bool add(const NSAttributedString& text, const Options& options);
+        // The ticket of the work, or 0 when it has nothing to set.
+        std::uint64_t send();
+
+      private:
+        struct Work;
+        std::unique_ptr<Work> work_;
+    };
     static void cancelPrepared(std::uint64_t ticket);
     // Waits for all the work sent.
     static void waitForPrepared();

@@ -21,6 +21,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MarkdownCodeBlockTextView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
 
@@ -59,6 +60,30 @@ ResponseFragmentView* responseViewIn(const UIKit::UIView& view) {
         if (auto* found = responseViewIn(*sub)) return found;
     }
     return nullptr;
+}
+
+using Table = TableNodeView<ResponseMarkdownAdapter>;
+
+Table* tableIn(const UIKit::UIView& view) {
+    for (const auto& sub : view.subviews()) {
+        if (auto* table = dynamic_cast<Table*>(sub.get())) return table;
+        if (auto* table = tableIn(*sub)) return table;
+    }
+    return nullptr;
+}
+
+// A table of `rows` rows of 12 cells under its head.
+std::string wideTable(int rows) {
+    std::string text;
+    for (int c = 0; c < 12; ++c) text += "| column " + std::to_string(c) + " ";
+    text += "|\n";
+    for (int c = 0; c < 12; ++c) text += "|---";
+    text += "|\n";
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 12; ++c) text += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
+        text += "|\n";
+    }
+    return text;
 }
 
 struct Shape {
@@ -258,6 +283,54 @@ TEST_F(AnswerIntake, ANewBlockOfTheFirstAppendIsSetBesideTheMainThread) {
             << shape.name << ": bytes shaped on the main thread for an append of " << shape.added.size();
         EXPECT_LE(shown.list->distanceToBottom(), 1) << shape.name;
     }
+}
+
+// A table of 300 rows and 12 columns arriving in appends of 8 KB: its cells are measured beside the
+// main thread, which makes a row only once the worker has measured it, so it shapes none of their texts
+// to measure them; and once the answer has ended the table draws as the same answer given whole, whose
+// cells are measured on the main thread.
+TEST_F(AnswerIntake, TheCellsOfALargeStreamedTableAreMeasuredBesideTheMainThread) {
+    const std::string start = "The table:\n\n";
+    const std::string table = wideTable(300);
+    const std::string end = "\nThat is the end.";
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    for (std::size_t at = 0; at < table.size(); at += 8 * 1024) {
+        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                 json(table.substr(at, 8 * 1024)) + "}"));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+    }
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
+    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    for (int frames = 0; streamed->inner().rowCount() < 301 && frames < 400; ++frames) nextFrame(*paced.list);
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_EQ(streamed->inner().rowCount(), 301u);
+    EXPECT_EQ(streamed->inner().bytesMeasuredHere(), 0u) << "bytes of cell text shaped on the main thread";
+
+    UIKit::detail::ParagraphLayoutCache::clear();
+    auto whole = showList();
+    whole.replay->feed(answerEvent("FINISHED", start + table + end));
+    whole.replay->finish();
+    whole.list->layoutIfNeeded();
+    auto* atOnce = tableIn(*whole.list);
+    ASSERT_NE(atOnce, nullptr);
+    ASSERT_EQ(atOnce->inner().rowCount(), 301u);
+    EXPECT_GT(atOnce->inner().bytesMeasuredHere(), table.size() / 4) << "the whole one is measured here";
+
+    const auto a = answerPicture(*paced.list);
+    const auto b = answerPicture(*whole.list);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->pixelHeight(), 300 * 20);
+    ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
+    ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
+    EXPECT_TRUE(a->pixels() == b->pixels());
 }
 
 }  // namespace AnswerIntakeTests

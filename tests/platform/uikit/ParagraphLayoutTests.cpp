@@ -244,6 +244,21 @@ TEST(ParagraphLayout, ATextOfManyRunsDescribesEachFontOnce) {
     EXPECT_LT(detail::fontDescriptionsMade() - before, 10u);
 }
 
+// Short texts in the same two fonts laid out one after another, as the cells of a table are measured,
+// describe each font to pango once, not once a text.
+TEST(ParagraphLayout, ShortTextsInTheSameFontsDescribeEachFontOnce) {
+    NSAttributes strong;
+    strong.font = UIFont::boldSystemFont(15);
+    const std::size_t before = detail::fontDescriptionsMade();
+    for (int i = 0; i < 200; ++i) {
+        NSAttributedString text("r" + std::to_string(i), {});
+        text.append(NSAttributedString(" c" + std::to_string(i), strong));
+        const TextLayout layout(text, at(80));
+        ASSERT_EQ(layout.lines().size(), 1u);
+    }
+    EXPECT_LT(detail::fontDescriptionsMade() - before, 10u);
+}
+
 // A paragraph is set alike alone and after other paragraphs: the same breaks, widths and ranges
 // (shifted by what stands before it), and the same answers to hit tests and range boxes.
 TEST(ParagraphLayout, AParagraphIsSetAlikeAloneAndAfterOthers) {

@@ -517,8 +517,12 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
     ASSERT_NE(table, nullptr);
     EXPECT_LT(table->inner().rowCount(), 301u) << "the frames so far have not made every row";
     EXPECT_GT(table->inner().rowCount(), 1u);
+    // The cells sent to be measured beside the main thread are measured by each frame.
     for (int frame = 0; frame < 200 && table->inner().rowCount() < 301; ++frame)
-        turn([] { UIKit::CADisplayLink::step(1.0 / 120); });
+        turn([] {
+            UIKit::NSLayoutManager::waitForPreparedLayouts();
+            UIKit::CADisplayLink::step(1.0 / 120);
+        });
     ASSERT_EQ(table->inner().rowCount(), 301u);
     // No turn measures more than its share of cells or lays out more than a share of texts, the first
     // either, which makes the list's row and the table's first views: a cell given a view costs its

@@ -188,6 +188,20 @@ CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, C
     return fittingSize(text, size, {0, 0, 0, 0}, nullptr);
 }
 
+template <MarkdownAdapter Adapter>
+bool PlainTextNodeView<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size,
+                                                NSLayoutManager::PreparedBatch& batch) {
+    if (!std::isfinite(size.width) || size.width <= 0) return false;
+    // The same stack as fittingSize's, so that the layout it makes finds what the worker set.
+    auto container = NSTextContainer::make({size.width, 0});
+    container->lineFragmentPadding = 0;
+    NSTextStorage storage(text);
+    auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
+    manager->addTextContainer(container);
+    storage.addLayoutManager(manager);
+    return batch.add(*manager, text);
+}
+
 // With a view, its own layout stands in when it was made at the same width.
 template <MarkdownAdapter Adapter>
 CGSize PlainTextNodeView<Adapter>::fittingSize(const NSAttributedString& text, CGSize size,

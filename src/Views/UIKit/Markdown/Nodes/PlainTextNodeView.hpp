@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MarkupLoader.hpp"
@@ -37,6 +38,10 @@ class PlainTextNodeView : public UIKit::UITextView,
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
     // What sizeThatFits gives for a view of no insets showing the text, without a view.
     static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size);
+    // Adds the text to a batch to be set beside the main thread as fittingSize lays it out: a later
+    // fittingSize of it finds it set. False when it is not sent.
+    static bool prepareFitting(const UIKit::NSAttributedString& text, UIKit::CGSize size,
+                               UIKit::NSLayoutManager::PreparedBatch& batch);
 
     // Links open through the tap only, never through the text view's own link handling.
     bool textViewShouldInteractWithURL(UIKit::UITextView&, const std::string&, UIKit::NSRange) override {

@@ -38,6 +38,13 @@ CGSize TableCell<Adapter>::fittingSize(const NSAttributedString& text, CGSize si
 }
 
 template <MarkdownAdapter Adapter>
+bool TableCell<Adapter>::prepareFitting(const NSAttributedString& text, CGSize size,
+                                        NSLayoutManager::PreparedBatch& batch) {
+    return PlainTextNodeView<Adapter>::prepareFitting(
+        text, {size.width - 2 * horizontalMargin, size.height - 2 * verticalMargin}, batch);
+}
+
+template <MarkdownAdapter Adapter>
 void TableCell<Adapter>::themeDidChange() {
     layer()->borderColor = themedCGColor(Palette::borderMarkdown());
 }

@@ -26,6 +26,9 @@ class TableCell : public UIKit::UIView, public Themable {
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
     // What sizeThatFits gives for a cell showing the text, without a cell.
     static UIKit::CGSize fittingSize(const UIKit::NSAttributedString& text, UIKit::CGSize size);
+    // Adds the text to a batch to be set beside the main thread as fittingSize measures it.
+    static bool prepareFitting(const UIKit::NSAttributedString& text, UIKit::CGSize size,
+                               UIKit::NSLayoutManager::PreparedBatch& batch);
     // Layer borders do not follow the appearance by themselves.
     void themeDidChange() override;
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/Markup.hpp"
@@ -29,6 +30,8 @@ constexpr std::size_t allRowsUpToCells = 600;
 // Cells a frame makes the texts of and measures, in whole rows, at least one: a streamed table that
 // arrives at once is made over frames, the rows made so far shown.
 constexpr std::size_t cellsMadePerPass = 256;
+// Cells a pass sends to be measured beside the main thread, ahead of those it makes.
+constexpr std::size_t cellsSentPerPass = 512;
 // What measuring a cell costs the frame's text allowance, which the code and prose being taken in
 // draw on too: about as much as shaping this many bytes of prose.
 constexpr std::size_t cellCost = 32;
@@ -148,10 +151,16 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
     // texts stay as they were made. The last row of the table loaded before may have reached the
     // streamed end, which a text is made differently at, so it is made again.
     std::size_t kept = 0;
+    std::size_t keptSent = 0;
+    const std::size_t stillOpen = source_.rows.empty() ? 0 : source_.rows.size() - 1;
     if (textsHold(table, documentContext)) {
-        const std::size_t limit = std::min({rows.size(), texts_.rowCount(),
-                                            source_.rows.empty() ? 0 : source_.rows.size() - 1});
+        const std::size_t limit = std::min({rows.size(), texts_.rowCount(), stillOpen});
         while (kept < limit && rows[kept]->raw().markup == source_.rows[kept]->raw().markup) ++kept;
+        // Rows sent to be measured stay sent as long as every row before them is kept.
+        if (kept == texts_.rowCount())
+            while (keptSent < sent_.size() && kept + keptSent < std::min(rows.size(), stillOpen) &&
+                   rows[kept + keptSent]->raw().markup == sent_[keptSent].row->raw().markup)
+                ++keptSent;
     } else {
         answers_.clear();
         madeWith_ = MadeWith{data ? data->columnAlignments : Alignments{},
@@ -159,6 +168,9 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
                              static_cast<bool>(documentContext.citationDisplayResolver),
                              static_cast<bool>(documentContext.referenceDisplayResolver)};
     }
+    for (std::size_t k = keptSent; k < sent_.size(); ++k)
+        if (sent_[k].ticket != 0) NSLayoutManager::cancelPreparedLayout(sent_[k].ticket);
+    sent_.erase(sent_.begin() + static_cast<std::ptrdiff_t>(keptSent), sent_.end());
     texts_.keepRows(kept);
     cellSizes_.resize(kept);
     rowHeights_.resize(std::min(kept, rowHeights_.size()));
@@ -170,10 +182,49 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
 }
 
 template <MarkdownAdapter Adapter>
-void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
+std::vector<NSAttributedString> TableNodeViewInnerScroll<Adapter>::cellTexts(const Markup& row) const {
     using Flatter = MarkupFlatter<Adapter>;
     const NSParagraphStyle fallback = Flatter::bodyAttributes().paragraphStyle.value_or(NSParagraphStyle{});
     const auto& alignments = source_.alignments;
+    std::vector<NSAttributedString> texts;
+    for (const auto& cell : row.children()) {
+        if (cell->rawData().kind() != RawMarkupKind::tableCell) continue;
+        NSAttributedString text = Flatter::cellText(*cell, source_.context);
+        if (texts.size() < alignments.size()) alignCell(text, alignments[texts.size()], fallback);
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+template <MarkdownAdapter Adapter>
+std::size_t TableNodeViewInnerScroll<Adapter>::sendRows(std::size_t cells) {
+    std::size_t sent = 0;
+    for (std::size_t i = texts_.rowCount() + sent_.size(); i < source_.rows.size() && sent < cells; ++i) {
+        Sent row{source_.rows[i], cellTexts(*source_.rows[i]), 0};
+        NSLayoutManager::PreparedBatch batch;
+        for (const auto& text : row.cells)
+            if (!widthCache_.contains(text))
+                TableCell<Adapter>::prepareFitting(naturallyAligned(text), widthFitSize, batch);
+        row.ticket = batch.send();
+        sent += std::max<std::size_t>(row.cells.size(), 1);
+        sent_.push_back(std::move(row));
+    }
+    return sent;
+}
+
+template <MarkdownAdapter Adapter>
+std::size_t TableNodeViewInnerScroll<Adapter>::rowsReady(std::size_t count) {
+    std::size_t ready = 0;
+    for (; ready < count && ready < sent_.size(); ++ready) {
+        auto& row = sent_[ready];
+        if (row.ticket != 0 && !NSLayoutManager::isLayoutPrepared(row.ticket)) break;
+        row.ticket = 0;
+    }
+    return ready;
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     // While frames go on making rows, one pass a frame makes new ones, whether a load or the link's.
     const bool passed = catchUp_ && passedAt_ == CADisplayLink::lastFrameTime();
     // A cell that gets a view in this pass (every row of a small table, the first rows of a large one
@@ -189,37 +240,43 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     const auto costOf = [&](std::size_t row) {
         return std::max<std::size_t>(cellsOf(*source_.rows[row]), 1) * (viewed(row) ? 2 : 1);
     };
+    const bool streamed = cells != SIZE_MAX;
+    // The cells of a streamed table too large for a view a row are measured beside the main thread:
+    // a pass sends the texts of rows to come and makes, in order, those whose cells the worker has
+    // measured, never one still being measured.
+    const bool ahead = streamed && !allRowsViewed;
+    const std::size_t sent = ahead && !passed ? sendRows(cellsSentPerPass) : 0;
+    const std::size_t makeable = ahead ? texts_.rowCount() + rowsReady(sent_.size()) : source_.rows.size();
     // The passes of a streamed table that is behind, or too large for a view a row, share the frame
     // with the other texts being taken in: each makes what the frame still has room for, and a row at
-    // least, so that the table goes on showing more. The first pass of a smaller one makes its share
-    // whatever the frame has left, and counts it.
-    const bool streamed = cells != SIZE_MAX;
+    // least when one is ready, so that the table goes on showing more. The first pass of a smaller one
+    // makes its share whatever the frame has left, and counts it.
     const bool shares = streamed && (catchUp_ || !allRowsViewed) && !passed;
     if (shares) {
         std::size_t wanted = 0;
-        for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && wanted < cells; ++i)
-            wanted += costOf(i);
-        cells = std::max<std::size_t>(TextIntake::take(std::min(wanted, cells), cellCost), 1);
+        for (std::size_t i = texts_.rowCount(); i < makeable && wanted < cells; ++i) wanted += costOf(i);
+        cells =
+            wanted == 0 ? 0 : std::max<std::size_t>(TextIntake::take(std::min(wanted, cells), cellCost), 1);
     }
     std::size_t made = 0;
-    for (std::size_t i = texts_.rowCount(); i < source_.rows.size() && !passed && made < cells; ++i) {
+    for (std::size_t i = texts_.rowCount(); i < makeable && !passed && made < cells; ++i) {
+        std::vector<NSAttributedString> texts;
+        if (!sent_.empty()) {
+            texts = std::move(sent_.front().cells);
+            sent_.pop_front();
+        } else {
+            texts = cellTexts(*source_.rows[i]);
+        }
         texts_.addRow();
         cellSizes_.emplace_back();
-        std::size_t column = 0;
-        for (const auto& cell : source_.rows[i]->children()) {
-            if (cell->rawData().kind() != RawMarkupKind::tableCell) continue;
-            NSAttributedString text = Flatter::cellText(*cell, source_.context);
-            if (column < alignments.size()) alignCell(text, alignments[column], fallback);
+        for (const auto& text : texts) {
             cellSizes_.back().push_back(fitSize(text));
             texts_.addCell(text);
-            ++column;
         }
         made += costOf(i);
     }
-    if (made > 0) {
-        passedAt_ = CADisplayLink::lastFrameTime();
-        if (streamed && !shares) TextIntake::take(made, cellCost);
-    }
+    if (made > 0 || sent > 0) passedAt_ = CADisplayLink::lastFrameTime();
+    if (made > 0 && streamed && !shares) TextIntake::take(made, cellCost);
     std::vector<CGFloat> widths = columnWidths();
 
     // Measured rows stay measured while their texts and the columns stay as they were.
@@ -277,7 +334,9 @@ CGSize TableNodeViewInnerScroll<Adapter>::fitSize(const NSAttributedString& text
     auto found = widthCache_.find(text);
     if (found == widthCache_.end()) {
         ++measureCount_;
+        const std::size_t shaped = NSLayoutManager::bytesShaped();
         const CGSize size = TableCell<Adapter>::fittingSize(naturallyAligned(text), widthFitSize);
+        bytesMeasuredHere_ += NSLayoutManager::bytesShaped() - shaped;
         found = widthCache_.emplace(text, CGSize{std::ceil(size.width), size.height}).first;
     }
     return found->second;

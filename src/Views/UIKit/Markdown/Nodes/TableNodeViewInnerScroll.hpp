@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +47,8 @@ struct AttributedTextHash {
 // hundred new cells at most; the rest, and every pass of a larger table, are made on the next frames,
 // each pass what the frame's share of text (`TextIntake`, which the code and prose being taken in draw
 // on too) has room for, a row at least, the rows made so far shown, and the message's row is measured
-// again each time.
+// again each time. The cells of a larger one are measured beside the main thread first: a pass makes
+// only rows whose cells are measured, in order.
 template <MarkdownAdapter Adapter>
 class TableNodeViewInnerScroll : public UIKit::UIScrollView,
                                  public UIKit::UIGestureRecognizerDelegate,
@@ -72,6 +75,8 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     std::size_t widthCacheSize() const { return widthCache_.size(); }
     // Cell texts measured (tests).
     int measureCount() const { return measureCount_; }
+    // Bytes of cell text shaped on the main thread to measure cells, not found set beside it (tests).
+    std::size_t bytesMeasuredHere() const { return bytesMeasuredHere_; }
 
     void layoutSubviews() override;
     void didMoveToWindow() override;
@@ -98,6 +103,13 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     // Makes the texts of rows of the source past those made, about `cells` cells' worth, and measures
     // and shows them; while rows are left, a display link goes on each frame.
     void admitRows(std::size_t cells);
+    // Makes the cell texts of rows of the source past those made and sent, about `cells` cells' worth,
+    // and sends them to be measured beside the main thread; the cells sent.
+    std::size_t sendRows(std::size_t cells);
+    // The cell texts of a row of the source, aligned as their column.
+    std::vector<UIKit::NSAttributedString> cellTexts(const Markup& row) const;
+    // How many of the first `count` rows sent the worker has measured, counted from the first.
+    std::size_t rowsReady(std::size_t count);
     void catchUp();
     // A cell text's size within widthFitSize, measured once per distinct text.
     UIKit::CGSize fitSize(const UIKit::NSAttributedString& text);
@@ -124,6 +136,7 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     // Each cell text's size at widthFitSize's width.
     std::unordered_map<UIKit::NSAttributedString, UIKit::CGSize, AttributedTextHash> widthCache_;
     int measureCount_ = 0;
+    std::size_t bytesMeasuredHere_ = 0;
 
     TableCellTexts texts_;
     // The rows of the table last loaded, and what their texts are made with.
@@ -133,6 +146,14 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
         DocumentContext context;
     };
     Source source_;
+    // Rows of the source after those made whose texts are made and sent to be measured beside the main
+    // thread, in order: a row is made once the worker has measured its cells.
+    struct Sent {
+        MarkupPtr row;
+        std::vector<UIKit::NSAttributedString> cells;
+        std::uint64_t ticket = 0;  // of its cells sent, all at once; 0: none
+    };
+    std::deque<Sent> sent_;
     std::shared_ptr<UIKit::CADisplayLink> catchUp_;
     // The frame of the last pass that made rows.
     double passedAt_ = -1;
