@@ -3,6 +3,9 @@
 # page asks for all of them at once, instead of one level of imports after another as the browser
 # finds each in the file before.
 #   cmake -DROOT=<folder of the library's entry> -DENTRY=<entry file> -DOUT=<script> -P VtMermaidFiles.cmake
+# With -DPAGE=<page>, it also writes that page into ROOT with a preload link for each file of the core
+# in place of its line "<!-- the core's files -->": the page then asks for them all as it is read, not
+# once the entry that imports them has come and been read.
 cmake_minimum_required(VERSION 3.25)
 
 # What the lists rely on in the library's modules (a minified ES module build): a module names the
@@ -144,3 +147,23 @@ ${layouts}
 ")
 file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.new)
+
+if(PAGE)
+  set(links "")
+  foreach(f IN LISTS core)
+    if(NOT f STREQUAL ENTRY)
+      string(APPEND links "<link rel=\"modulepreload\" href=\"${f}\">\n")
+    endif()
+  endforeach()
+  file(READ ${PAGE} text)
+  set(marker "<!-- the core's files -->\n")
+  string(FIND "${text}" "${marker}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${PAGE} has no line for the core's files")
+  endif()
+  string(REPLACE "${marker}" "${links}" text "${text}")
+  cmake_path(GET PAGE FILENAME name)
+  file(WRITE ${ROOT}/${name}.new "${text}")
+  file(COPY_FILE ${ROOT}/${name}.new ${ROOT}/${name} ONLY_IF_DIFFERENT)
+  file(REMOVE ${ROOT}/${name}.new)
+endif()

@@ -43,9 +43,14 @@ if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_mod
   endif()
 endif()
 
-# Copied at build time, so that an edited page or a new install reaches the assembled folder.
+# Copied at build time, so that an edited page or a new install reaches the assembled folder. With the
+# library there, the generator page is written with its core's files named in it instead (below).
 set(vt_web_outputs)
-foreach(page MermaidGenerator.html MermaidViewer.html MermaidPage.js)
+set(vt_copied_pages MermaidViewer.html MermaidPage.js)
+if(NOT EXISTS ${vt_mermaid_modules})
+  list(APPEND vt_copied_pages MermaidGenerator.html)
+endif()
+foreach(page ${vt_copied_pages})
   add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/${page}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/${page} ${VT_GENERATED_RESOURCES_DIR}/${page}
     DEPENDS ${PROJECT_SOURCE_DIR}/resources/${page})
@@ -62,11 +67,16 @@ if(EXISTS ${vt_mermaid_modules})
     DEPENDS ${vt_mermaid_modules} ${vt_mermaid_chunks})
   list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs)
   # For each kind of diagram (and each layout), the files beyond the core's that its first use loads,
-  # so that a page asks for them all at once.
-  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js
+  # so that a page asks for them all at once; and the generator page, which names the core's files.
+  add_custom_command(
+    OUTPUT ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js ${VT_GENERATED_RESOURCES_DIR}/MermaidGenerator.html
     COMMAND ${CMAKE_COMMAND} -DROOT=${VT_GENERATED_RESOURCES_DIR} -DENTRY=mermaid.esm.min.mjs
-            -DOUT=${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js -P ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake
-    DEPENDS ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake)
-  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js)
+            -DOUT=${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js
+            -DPAGE=${PROJECT_SOURCE_DIR}/resources/MermaidGenerator.html
+            -P ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake
+    DEPENDS ${VT_GENERATED_RESOURCES_DIR}/mermaid.esm.min.mjs ${PROJECT_SOURCE_DIR}/cmake/VtMermaidFiles.cmake
+            ${PROJECT_SOURCE_DIR}/resources/MermaidGenerator.html)
+  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/MermaidFiles.js
+       ${VT_GENERATED_RESOURCES_DIR}/MermaidGenerator.html)
 endif()
 add_custom_target(vt_web_resources ALL DEPENDS ${vt_web_outputs})

@@ -185,6 +185,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     std::int64_t nextTouchId = 0;
     // Touch input sent and not yet answered; scripts and pictures wait for it.
     int inputsInFlight = 0;
+    // Whether the tab drops input: from its set-up until the view's first touch. The page takes the
+    // view's touches and nothing else, such as the pointer that the headless-only program reports at
+    // the page's corner as its first page loads.
+    bool inputIgnored = false;
     std::vector<Concurrency::UnsafeContinuation<bool>> inputWaiters;
 
     std::chrono::milliseconds timeout() const { return configuration.timeout; }
@@ -308,6 +312,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         touch["enabled"] = true;
         touch["maxTouchPoints"] = 5;
         setup.emplace_back("Emulation.setTouchEmulationEnabled", std::move(touch));
+        setup.emplace_back("Input.setIgnoreInputEvents", json::object{{"ignore", true}});
+        self->inputIgnored = true;
         json::object binding;
         binding["name"] = webViewBindingName;
         setup.emplace_back("Runtime.addBinding", std::move(binding));
@@ -582,6 +588,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                 p["y"] = static_cast<double>(entry.second.y);
                 points.push_back(std::move(p));
             }
+        }
+        // Sent before the touch, and taken before it: a session's commands are taken in order.
+        if (inputIgnored) {
+            inputIgnored = false;
+            fireAndForget("Input.setIgnoreInputEvents", json::object{{"ignore", false}}, sessionId);
         }
         json::object params;
         params["type"] = type;

@@ -177,6 +177,27 @@ TEST_F(DiagramBrowserStart, AHistoryHoldingADiagramStartsTheBrowserAsItLoads) {
     }
 }
 
+// The answer's diagram is drawn by the headless-only program, where its package puts it: the desktop
+// browser builds a window, a toolbar and a profile's services before it takes the page.
+TEST_F(DiagramBrowserStart, ADiagramIsDrawnByTheHeadlessOnlyProgram) {
+    const std::string shell = WebKit::detail::Browser::packagedExecutables[0];
+    if (!WebKit::detail::ChromiumProcess::resolveExecutable(shell))
+        GTEST_SKIP() << "the headless-only program is not installed";
+    answerHeld("draw it",
+               {"Here is the plan.\n\n", "```mermaid\nflowchart TD\n  A[Open] --> B[Close]\n```\n"}, "");
+    send("draw it");
+    ASSERT_TRUE(runFrames([&] {
+        const auto view = shownDiagram();
+        return answerSettled() && view && view->previewState().kind == Case::finalSuccess;
+    }));
+    const auto pid = browser().pid();
+    ASSERT_TRUE(pid);
+    std::ifstream in("/proc/" + std::to_string(*pid) + "/cmdline", std::ios::binary);
+    std::string program;
+    std::getline(in, program, '\0');
+    EXPECT_EQ(program, shell);
+}
+
 // An answer without a diagram starts no browser, while it streams or after.
 TEST_F(DiagramBrowserStart, AnAnswerWithoutADiagramStartsNoBrowser) {
     answerHeld("no drawing",

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -390,6 +392,81 @@ std::vector<std::string> listedFiles(const std::string& name) {
         return files;
     }
     return {};
+}
+
+// Every file the library's entry loads with its static imports, beside it (the entry itself not among
+// them), read from the files the page is given.
+std::vector<std::string> coreFiles() {
+    const auto entry = Foundation::Bundle::main().path("mermaid.esm.min", "mjs");
+    if (!entry) return {};
+    const auto root = entry->parent_path();
+    std::vector<std::string> queue{entry->filename().string()};
+    std::vector<std::string> seen;
+    while (!queue.empty()) {
+        const auto file = queue.front();
+        queue.erase(queue.begin());
+        if (std::ranges::find(seen, file) != seen.end()) continue;
+        seen.push_back(file);
+        std::ifstream in(root / file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto folder = std::filesystem::path(file).parent_path();
+        for (const std::string keyword : {"from", "import"}) {
+            for (auto at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1)) {
+                auto quote = at + keyword.size();
+                while (quote < text.size() && text[quote] == ' ') ++quote;
+                if (text.compare(quote, 3, "\"./") != 0) continue;
+                const auto end = text.find('"', quote + 1);
+                const auto relative = text.substr(quote + 3, end - quote - 3);
+                if (relative.ends_with(".mjs"))
+                    queue.push_back((folder / relative).lexically_normal().string());
+            }
+        }
+    }
+    seen.erase(seen.begin());
+    return seen;
+}
+
+// The generator page asks for every file of the library's core as it is read, not once the library's
+// entry that imports them has come and been read: while the entry is held back, all of them are asked
+// for.
+TEST_F(MermaidServiceTest, TheGeneratorPageAsksForTheLibrarysCoreWithoutWaitingForItsEntry) {
+    ASSERT_TRUE(MermaidTest::browserStarts());
+    const auto core = coreFiles();
+    ASSERT_GT(core.size(), 1u) << "the library's core is not there";
+    auto& browser = WebKit::detail::Browser::shared();
+    service_.reset();
+    MainActor::drain();
+    browser.shutdown();
+    VtTest::ProtocolRelay relay;
+    relay.holdFromApp([](const VtTest::ProtocolRelay::Passed& p) {
+        return p.method == "Fetch.fulfillRequest" && p.url.ends_with("/mermaid.esm.min.mjs");
+    });
+    const auto askedFiles = [&] {
+        std::vector<std::string> urls;
+        for (const auto& p : relay.passed())
+            if (!p.fromApp && p.method == "Fetch.requestPaused") urls.push_back(p.url);
+        return urls;
+    };
+    const auto asked = [](const std::vector<std::string>& urls, const std::string& file) {
+        return std::ranges::any_of(urls, [&](const std::string& url) { return url.ends_with("/" + file); });
+    };
+    service_ = MermaidService::make();
+    ASSERT_FALSE(service_->render(request(0, "graph LR; core --> drawn")));
+    ASSERT_TRUE(MainActor::runUntil([&] { return relay.holding(); }, 90s)) << "the page asked for no file";
+    // Until every file has been asked for; the checks below tell which were not.
+    MainActor::runUntil(
+        [&] {
+            const auto urls = askedFiles();
+            return std::ranges::all_of(core, [&](const std::string& file) { return asked(urls, file); });
+        },
+        30s);
+    const auto heldBack = askedFiles();
+    relay.release();
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+    for (const auto& file : core)
+        EXPECT_TRUE(asked(heldBack, file)) << file << " was asked for only after the entry had been read";
+    browser.shutdown();
 }
 
 // The first diagram of a kind asks for every file its kind and its layout load beyond the library's

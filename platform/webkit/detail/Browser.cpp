@@ -54,7 +54,8 @@ Browser::~Browser() {
 
 std::string Browser::executable() {
     if (auto chosen = Foundation::Settings::shared().string(executableSettingKey)) return *chosen;
-    if (ChromiumProcess::resolveExecutable(packagedExecutable)) return packagedExecutable;
+    for (const auto* packaged : packagedExecutables)
+        if (ChromiumProcess::resolveExecutable(packaged)) return packaged;
     return defaultExecutable;
 }
 

@@ -37,8 +37,11 @@ class Browser {
     // The setting that names the executable (a path, or a name looked up on PATH). Without it, the
     // browser's own program where the system's package puts it, else the name on PATH: the launcher
     // script a package puts on PATH runs a dozen programs before it hands over to that same program.
+    // The headless-only program comes first: it has none of the desktop browser's window, toolbar
+    // and profile services to build, and takes its first page in about half the time.
     static constexpr const char* executableSettingKey = "webView.browserExecutable";
-    static constexpr const char* packagedExecutable = "/usr/lib/chromium/chromium";
+    static constexpr const char* packagedExecutables[] = {"/usr/lib/chromium/chromium-headless-shell",
+                                                          "/usr/lib/chromium/chromium"};
     static constexpr const char* defaultExecutable = "chromium";
     // The executable the next start runs.
     static std::string executable();

@@ -194,9 +194,12 @@ std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path&
         "--disable-gpu",
         // A page or two at a time is all the app shows: no spare page process kept waiting, and the
         // (switched off) GPU and the network service run inside the browser's process, not as helpers.
+        // Nor does the browser start, while it starts, a page process for its address bar's
+        // suggestions, which no one sees here.
         "--in-process-gpu",
         "--enable-features=NetworkServiceInProcess2",
-        "--disable-features=SpareRendererForSitePerProcess",
+        "--disable-features=SpareRendererForSitePerProcess,WebUIOmniboxPopup,WebUIOmniboxAimPopup,"
+        "PreloadTopChromeWebUI",
         "--disable-quic",
         "--no-first-run",
         "--no-default-browser-check",
@@ -207,6 +210,8 @@ std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path&
         "--disable-default-apps",
         "--disable-breakpad",
         "--disable-crash-reporter",
+        // Reports are off, yet the browser would start its crash handler's two processes first.
+        "--disable-crashpad-for-testing",
         "--metrics-recording-only",
         "--mute-audio",
         "--password-store=basic",

@@ -508,14 +508,17 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
 // app's flags and nothing else: not the launcher script on the search path, which runs a dozen
 // programs and adds flags of its own before it hands over to that program.
 TEST_F(WKWebViewTest, WithoutASettingTheBrowsersOwnProgramStartsWithOnlyTheAppsFlags) {
-    if (!WebKit::detail::ChromiumProcess::resolveExecutable(WebKit::detail::Browser::packagedExecutable))
-        GTEST_SKIP() << "the browser is not installed where its package puts it";
+    std::string packaged;
+    for (const auto* program : WebKit::detail::Browser::packagedExecutables)
+        if (packaged.empty() && WebKit::detail::ChromiumProcess::resolveExecutable(program))
+            packaged = program;
+    if (packaged.empty()) GTEST_SKIP() << "the browser is not installed where its package puts it";
     auto& browser = WebKit::detail::Browser::shared();
     const auto pid = blankPageInANewBrowser();
     ASSERT_TRUE(pid);
     const auto line = procEntries(*pid, "cmdline");
     ASSERT_FALSE(line.empty());
-    EXPECT_EQ(line.front(), WebKit::detail::Browser::packagedExecutable);
+    EXPECT_EQ(line.front(), packaged);
     std::string profile;
     for (const auto& argument : line)
         if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
