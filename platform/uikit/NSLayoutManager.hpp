@@ -54,6 +54,11 @@ public:
     // of it that ends with a paragraph, or with the text as it was then) finds them set. The ticket of
     // the work, or 0 when the text is set here (a container without a width, truncated text).
     std::uint64_t prepareLayout(const NSAttributedString& text, std::size_t from);
+    // Sets the text `make` makes on that thread, `make` running there too, as a text that goes on from a
+    // paragraph's start of this manager's would be laid out; `fonts` are those the made text may name.
+    // 0 when the container has no width yet (nothing is run).
+    std::uint64_t prepareLayout(std::function<std::optional<NSAttributedString>()> make,
+                                const std::vector<UIFontPtr>& fonts);
     // Whether a ticket's work is done.
     static bool isLayoutPrepared(std::uint64_t ticket);
     // The work of a ticket is not needed any more.

@@ -176,8 +176,9 @@ class Worker {
     }
 
     // Absent when the job was called off on the way.
-    std::optional<Result> shape(ShapingWorker::Ticket ticket, const ShapingWorker::Job& job) {
+    std::optional<Result> shape(ShapingWorker::Ticket ticket, ShapingWorker::Job& job) {
         Result result;
+        if (job.plan && (isCancelled(ticket) || !job.plan(job))) job.paragraphs.clear();
         for (const auto& paragraph : job.paragraphs) {
             const AttrIndex attrs(paragraph.attrs);
             ParagraphSetter set{paragraph.text, attrs, workerContext, workerLeftToRight, job.serials, {}, {}};

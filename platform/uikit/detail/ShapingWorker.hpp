@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -30,6 +31,9 @@ class ShapingWorker {
     struct Job {
         std::pair<unsigned, unsigned> serials;  // of the main thread's contexts, for the keys
         std::vector<Paragraph> paragraphs;
+        // Run on the worker's thread first, when set: adds the paragraphs; false when there is nothing
+        // to set.
+        std::function<bool(Job&)> plan;
     };
     using Ticket = std::uint64_t;
 

@@ -50,6 +50,12 @@ public:
     // that ends with a paragraph or with the same text, finds them set. 0 when the text is not set
     // paragraph by paragraph (nothing is sent); else the ticket of the work.
     static std::uint64_t prepare(const NSAttributedString& text, const Options& options, std::size_t from);
+    // Sets the text `make` makes, from its start, on the shaping worker's thread, which also runs `make`:
+    // a layout of a text that goes on with it from a paragraph's start, under `options`, finds its
+    // paragraphs set. `fonts` are the fonts the made text may name (a text in another is not set). The
+    // ticket of the work; `make` is run once, unless the work is called off first.
+    static std::uint64_t prepareMade(std::function<std::optional<NSAttributedString>()> make, Options options,
+                                     const std::vector<UIFontPtr>& fonts);
     // Whether the work of a ticket is done and its layouts can be found.
     static bool isPrepared(std::uint64_t ticket);
     static void cancelPrepared(std::uint64_t ticket);
@@ -80,6 +86,7 @@ public:
     void drawLine(CGContext& context, std::size_t index, CGPoint origin) const;
 
 private:
+    struct Described;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
@@ -27,6 +28,16 @@ Highlight::SyntaxHighlighter* sharedHighlighter() {
         return std::move(*made);
     }();
     return highlighter.get();
+}
+
+// The highlighter of the shaping worker's thread, which colours code being written there; made there
+// on first use and never destroyed, as the worker may colour while the program ends.
+Highlight::SyntaxHighlighter* workerHighlighter(const std::filesystem::path& definitions) {
+    static Highlight::SyntaxHighlighter* const highlighter = [&definitions] {
+        auto made = Highlight::SyntaxHighlighter::make(definitions, "xcode");
+        return made ? made->release() : nullptr;
+    }();
+    return highlighter;
 }
 
 // The length of a space separator (or tab) at the start of text, 0 for anything else.
@@ -133,6 +144,20 @@ NSAttributedString styledCode(const NSAttributedString& coloured, const UIFontPt
     return out;
 }
 
+// The block's lines at its line height.
+NSParagraphStyle codeParagraph(const MarkdownConfig& config) {
+    NSParagraphStyle paragraph;
+    paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
+    return paragraph;
+}
+
+CGFloat codeAdvance(const MarkdownConfig& config) {
+    static std::map<UIFontPtr, CGFloat> advances;
+    const auto found = advances.find(config.blockCodeFont);
+    if (found != advances.end()) return found->second;
+    return advances[config.blockCodeFont] = monospacedAdvance(config.blockCodeFont);
+}
+
 }  // namespace
 
 std::string_view trimmedCodeSpaces(std::string_view code) {
@@ -177,21 +202,64 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     // Lines before the last one shown keep their colours: each line's colours follow from the lines
     // before it only.
-    if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code) ||
-                  coloured_.length() < kept_->units))
-        kept_.reset();
+    const bool anew = kept_ && (kept_->language != language_ || kept_->dark != dark ||
+                                !trimmed.starts_with(kept_->code) || coloured_.length() < kept_->units);
+    if (anew) kept_.reset();
+    // What is being made goes on from the lines kept (or from the start) with lines the code still has.
+    if (making_) {
+        const std::size_t keptBytes = kept_ ? kept_->code.size() : 0;
+        const std::string_view sent =
+            std::string_view(making_->code).substr(0, making_->code.rfind('\n') + 1);
+        if (anew || making_->language != language_ || making_->dark != dark ||
+            trimmed.substr(keptBytes, sent.size()) != sent) {
+            NSLayoutManager::cancelPreparedLayout(making_->ticket);
+            making_.reset();
+        }
+    }
     const bool continues = kept_.has_value();
-    if (!continues) {
+    if (!continues && !making_) {
         // Coloured anew: what is shown and what was sent ahead are of other colours.
         shownAsColoured_ = 0;
         ahead_.reset();
     }
+    const bool colours = highlighter && language_ && *language_ != "text";
+    if (making_) {
+        if (!takeMade(dark)) return startTakingIn();
+    }
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
+
+    // Code being written, or still being taken in once written, is coloured, styled and set beside the
+    // main thread, more than a little of it at a time: the main thread shows its lines once they are
+    // made. What was made is all of it.
+    if ((written_ || isTakingIn()) && colours && !colourHere_ && textContainer().size.width > 0 &&
+        highlighter->definitionFor(*language_)) {
+        const std::size_t colouredEnd = coloured_.string().size();
+        if (kept_ && colouredEnd == trimmed.size() &&
+            std::string_view(coloured_.string()).substr(kept_->code.size()) == tail) {
+            showUpTo(colouredEnd);
+            return steps_.stop();
+        }
+        if (tail.size() * TextIntake::codeCost > TextIntake::smallBytes) {
+            if (highlighter->needsGrammar(*language_)) {
+                highlighter->prepareGrammar(*language_);
+                return startTakingIn();
+            }
+            // What comes back is shown from a frame's allowance: a piece is a frame's share, in whole lines.
+            constexpr std::size_t mostMade = TextIntake::bytesPerFrame;
+            std::string_view piece = tail;
+            if (piece.size() > mostMade) {
+                const std::size_t lineEnd = piece.rfind('\n', mostMade - 1);
+                const std::size_t end =
+                    lineEnd != std::string_view::npos ? lineEnd : piece.find('\n', mostMade);
+                if (end != std::string_view::npos) piece = piece.substr(0, end + 1);
+            }
+            if (sendToMake(piece, dark)) return startTakingIn();
+        }
+    }
 
     // Code being written is taken in a frame's share at a time, in whole lines, its last line coming
     // once every line before it is in. When the view has its width it is set beside the main thread,
     // and the share is of colouring only.
-    const bool colours = highlighter && language_ && *language_ != "text";
     const bool sendsAhead = (written_ || ahead_.waiting() || colourBehind_) && textContainer().size.width > 0;
     bool behind = false;
     if (sendsAhead || written_ || isTakingIn()) {
@@ -221,7 +289,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         }
     }
     colourBehind_ = sendsAhead && behind;
-    if (behind && tail.empty() && continues) return sendsAhead ? showColoured() : startTakingIn();
+    if (behind && tail.empty() && kept_) return sendsAhead ? showColoured() : startTakingIn();
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
@@ -237,11 +305,21 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         plain.foregroundColor = config.blockCodeColor;
         text = NSAttributedString(tail, plain);
     }
-    NSParagraphStyle paragraph;
-    paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
-    static const CGFloat advance = monospacedAdvance(config.blockCodeFont);
-    NSAttributedString styled = styledCode(*text, config.blockCodeFont, paragraph, advance);
+    takeColoured(tail, styledCode(*text, config.blockCodeFont, codeParagraph(config), codeAdvance(config)),
+                 std::move(atLastLine), dark);
+    if (sendsAhead) return showColoured();
+    showUpTo(coloured_.string().size());
+    if (behind)
+        startTakingIn();
+    else
+        steps_.stop();
+}
 
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::takeColoured(
+    std::string_view tail, NSAttributedString styled,
+    std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine, bool dark) {
+    const bool continues = kept_.has_value();
     if (!kept_) kept_ = Kept{{}, 0, nullptr, language_, dark};
     const std::size_t from = kept_->units;
     if (const std::size_t lastLine = tail.rfind('\n'); lastLine != std::string_view::npos) {
@@ -249,17 +327,61 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         kept_->units += styled.utf16Offset(lastLine + 1);
         kept_->atLastLine = std::move(atLastLine);
     }
-    if (continues) {
+    if (continues && coloured_.length() > 0) {
         shownAsColoured_ = std::min(shownAsColoured_, coloured_.byteOffset(from));
         coloured_.replaceCharacters({from, coloured_.length() - from}, styled);
-    } else
-        coloured_ = std::move(styled);
-    if (sendsAhead) return showColoured();
+    } else {
+        // A copy, as the text shown and its layout take one (an empty block too, which a long one
+        // follows): the three grow their runs alike, a frame that grows one growing the others.
+        coloured_ = NSAttributedString(styled);
+    }
+}
+
+template <MarkdownAdapter Adapter>
+bool MarkdownCodeBlockTextView<Adapter>::sendToMake(std::string_view tail, bool dark) {
+    auto making = std::make_shared<Making>();
+    making->code = std::string(tail);
+    making->language = language_;
+    making->dark = dark;
+    // The worker's highlighter goes on from the state the lines before left, as this one would.
+    auto make = [making = std::weak_ptr<Making>(making), code = making->code, language = *language_,
+                 before = kept_ ? kept_->atLastLine : nullptr, dark, font = config.blockCodeFont,
+                 paragraph = codeParagraph(config), advance = codeAdvance(config),
+                 definitions = Foundation::Bundle::main().resourcePath() / "highlight"]()
+        -> std::optional<NSAttributedString> {
+        const auto out = making.lock();
+        if (!out) return std::nullopt;
+        auto* highlighter = workerHighlighter(definitions);
+        if (!highlighter) return std::nullopt;
+        highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
+        auto coloured = highlighter->highlight(code, language, before.get());
+        // A grammar that does not load leaves the block to the main thread, which shows it plain.
+        if (!coloured) return std::nullopt;
+        out->atLastLine = std::move(coloured->atLastLine);
+        out->styled = styledCode(coloured->text, font, paragraph, advance);
+        return out->styled;
+    };
+    making->ticket = layoutManager().prepareLayout(std::move(make), {config.blockCodeFont});
+    if (making->ticket == 0) return false;
+    making_ = std::move(making);
+    return true;
+}
+
+template <MarkdownAdapter Adapter>
+bool MarkdownCodeBlockTextView<Adapter>::takeMade(bool dark) {
+    if (!NSLayoutManager::isLayoutPrepared(making_->ticket)) return false;
+    // Placing its lines costs the frame; a frame with no room left shows it in the next.
+    const std::size_t size = making_->code.size();
+    if (making_->styled && TextIntake::take(size) < size) return false;
+    const auto made = std::move(making_);
+    if (!made->styled) {
+        colourHere_ = true;
+        return true;
+    }
+    takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
+    // What was made is set, its last line too, as short code that came whole shows it.
     showUpTo(coloured_.string().size());
-    if (behind)
-        startTakingIn();
-    else
-        steps_.stop();
+    return true;
 }
 
 template <MarkdownAdapter Adapter>

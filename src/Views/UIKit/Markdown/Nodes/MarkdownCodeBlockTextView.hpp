@@ -48,8 +48,27 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
         bool dark = false;
     };
 
+    // Code coloured, styled and set beside the main thread: what was sent, and what came back.
+    struct Making {
+        std::uint64_t ticket = 0;
+        std::string code;  // from the start of a line
+        std::optional<std::string> language;
+        bool dark = false;
+        // Set on the worker's thread, read once the work is done.
+        std::optional<UIKit::NSAttributedString> styled;
+        std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
+    };
+
     // Takes the next frames' shares of the code in until all of it is shown.
     void startTakingIn();
+    // Adds the tail of the code, coloured and styled, to coloured_ (after the lines kept).
+    void takeColoured(std::string_view tail, UIKit::NSAttributedString styled,
+                      std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine, bool dark);
+    // Sends the tail of the code to be coloured, styled and set beside the main thread; false when it
+    // cannot be.
+    bool sendToMake(std::string_view tail, bool dark);
+    // Takes in what was made, once it is; whether it was.
+    bool takeMade(bool dark);
     // Shows the coloured code, or sends it ahead to be set and shows the lines that are set.
     void showColoured();
     // Shows the lines of coloured_ that are set; whether some are still to come.
@@ -69,6 +88,9 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     // Coloured code goes ahead to be set; what arrived is still to be coloured, a frame's share at a time.
     bool colourBehind_ = false;
     TextIntake::Ahead ahead_;
+    std::shared_ptr<Making> making_;
+    // What is made beside the main thread came back uncoloured: the block is coloured here.
+    bool colourHere_ = false;
     TextIntake::Steps steps_;
 };
 
