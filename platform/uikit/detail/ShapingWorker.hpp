@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/uikit/detail/HeldFonts.hpp"
 #include "platform/uikit/detail/ParagraphShaping.hpp"
 
 typedef struct _PangoLayout PangoLayout;
@@ -52,8 +53,8 @@ class ShapingWorker {
     static bool isWorkers(PangoLayout* layout);
     // Lets a reference go, under the lock when the worker made the layout.
     static void unref(PangoLayout* layout);
-    // The worker's lock when `held`, else none.
-    static std::unique_lock<std::recursive_mutex> lockFor(bool held);
+    // The workers' locks when `held` (on a worker's thread, its own), else none.
+    static HeldFonts lockFor(bool held);
     // The lock is made before any layout is kept, so that it outlives every keeper.
     static std::recursive_mutex& lock();
 };

@@ -803,7 +803,7 @@ void TextLayout::waitForPrepared() {
     ShapingWorker::waitUntilIdle();
 }
 
-std::unique_lock<std::recursive_mutex> TextLayout::holdFonts() const {
+HeldFonts TextLayout::holdFonts() const {
     return ShapingWorker::lockFor(impl_->foreign);
 }
 

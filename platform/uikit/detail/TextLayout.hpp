@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/detail/HeldFonts.hpp"
 
 namespace UIKit {
 class CGContext;
@@ -62,7 +63,7 @@ public:
     // Waits for all the work sent.
     static void waitForPrepared();
     // Held while drawing lines one by one: some of them can be in fonts of the worker's.
-    std::unique_lock<std::recursive_mutex> holdFonts() const;
+    HeldFonts holdFonts() const;
 
     // Bytes of text given to pango to set anew (not found set already) on the main thread since the
     // process started.

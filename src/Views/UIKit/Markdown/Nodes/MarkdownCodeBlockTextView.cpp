@@ -205,55 +205,69 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     const bool anew = kept_ && (kept_->language != language_ || kept_->dark != dark ||
                                 !trimmed.starts_with(kept_->code) || coloured_.length() < kept_->units);
     if (anew) kept_.reset();
-    // What is being made goes on from the lines kept (or from the start) with lines the code still has.
-    if (making_) {
-        const std::size_t keptBytes = kept_ ? kept_->code.size() : 0;
-        const std::string_view sent =
-            std::string_view(making_->code).substr(0, making_->code.rfind('\n') + 1);
-        if (anew || making_->language != language_ || making_->dark != dark ||
-            trimmed.substr(keptBytes, sent.size()) != sent) {
-            NSLayoutManager::cancelPreparedLayout(making_->ticket);
-            making_.reset();
+    // What is being made goes on from the lines kept (or from the start) with lines the code still has;
+    // a piece that does not is called off, and those after it, which go on from it.
+    std::size_t covered = kept_ ? kept_->code.size() : 0;
+    for (std::size_t i = 0; i < making_.size(); ++i) {
+        const Making& piece = *making_[i];
+        if (anew || piece.language != language_ || piece.dark != dark ||
+            trimmed.substr(covered, piece.wholeLines) != std::string_view(piece.code).substr(0, piece.wholeLines)) {
+            while (making_.size() > i) {
+                NSLayoutManager::cancelPreparedLayout(making_.back()->ticket);
+                making_.pop_back();
+            }
+            break;
         }
+        covered += piece.wholeLines;
     }
     const bool continues = kept_.has_value();
-    if (!continues && !making_) {
+    if (!continues && making_.empty()) {
         // Coloured anew: what is shown and what was sent ahead are of other colours.
         shownAsColoured_ = 0;
         ahead_.reset();
     }
     const bool colours = highlighter && language_ && *language_ != "text";
-    if (making_) {
-        if (!takeMade(dark)) return startTakingIn();
-    }
+    const bool wasMaking = !making_.empty();
+    const bool allMade = takeMade(dark);
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
 
     // Code being written, or still being taken in once written, is coloured, styled and set beside the
     // main thread, more than a little of it at a time: the main thread shows its lines once they are
     // made. What was made is all of it.
-    if ((written_ || isTakingIn()) && colours && !colourHere_ && textContainer().size.width > 0 &&
+    if ((written_ || isTakingIn() || wasMaking) && colours && !colourHere_ && textContainer().size.width > 0 &&
         highlighter->definitionFor(*language_)) {
         const std::size_t colouredEnd = coloured_.string().size();
-        if (kept_ && colouredEnd == trimmed.size() &&
+        if (allMade && kept_ && colouredEnd == trimmed.size() &&
             std::string_view(coloured_.string()).substr(kept_->code.size()) == tail) {
             showUpTo(colouredEnd);
             return steps_.stop();
         }
-        if (tail.size() * TextIntake::codeCost > TextIntake::smallBytes) {
+        // What arrived after the pieces sent goes after them, unless the last one has it already.
+        std::string_view rest = trimmed.substr(covered);
+        if (!making_.empty() && std::string_view(making_.back()->code).substr(making_.back()->wholeLines) == rest)
+            rest = {};
+        if (!making_.empty() || rest.size() * TextIntake::codeCost > TextIntake::smallBytes) {
             if (highlighter->needsGrammar(*language_)) {
                 highlighter->prepareGrammar(*language_);
                 return startTakingIn();
             }
-            // What comes back is shown from a frame's allowance: a piece is a frame's share, in whole lines.
+            // What comes back is shown from a frame's allowance: a piece is at most a frame's share, in
+            // whole lines, and all go at once, so that colouring one overlaps setting the one before.
             constexpr std::size_t mostMade = TextIntake::bytesPerFrame;
-            std::string_view piece = tail;
-            if (piece.size() > mostMade) {
-                const std::size_t lineEnd = piece.rfind('\n', mostMade - 1);
-                const std::size_t end =
-                    lineEnd != std::string_view::npos ? lineEnd : piece.find('\n', mostMade);
-                if (end != std::string_view::npos) piece = piece.substr(0, end + 1);
+            bool sent = true;
+            while (!rest.empty() && sent) {
+                std::string_view piece = rest;
+                if (piece.size() > mostMade) {
+                    const std::size_t lineEnd = piece.rfind('\n', mostMade - 1);
+                    const std::size_t end =
+                        lineEnd != std::string_view::npos ? lineEnd : piece.find('\n', mostMade);
+                    if (end != std::string_view::npos) piece = piece.substr(0, end + 1);
+                }
+                sent = sendToMake(piece, dark);
+                rest.remove_prefix(piece.size());
             }
-            if (sendToMake(piece, dark)) return startTakingIn();
+            if (sent) return startTakingIn();
+            cancelMaking();
         }
     }
 
@@ -338,50 +352,65 @@ void MarkdownCodeBlockTextView<Adapter>::takeColoured(
 }
 
 template <MarkdownAdapter Adapter>
-bool MarkdownCodeBlockTextView<Adapter>::sendToMake(std::string_view tail, bool dark) {
+bool MarkdownCodeBlockTextView<Adapter>::sendToMake(std::string_view piece, bool dark) {
     auto making = std::make_shared<Making>();
-    making->code = std::string(tail);
+    making->code = std::string(piece);
+    making->wholeLines = piece.rfind('\n') + 1;
     making->language = language_;
     making->dark = dark;
-    // The worker's highlighter goes on from the state the lines before left, as this one would.
+    // The worker's highlighter goes on from the state the lines before left, as this one would: those
+    // kept, or those of the piece sent before, coloured just before this one.
+    std::shared_ptr<const Making> previous = making_.empty() ? nullptr : making_.back();
     auto make = [making = std::weak_ptr<Making>(making), code = making->code, language = *language_,
-                 before = kept_ ? kept_->atLastLine : nullptr, dark, font = config.blockCodeFont,
-                 paragraph = codeParagraph(config), advance = codeAdvance(config),
+                 previous = std::move(previous), before = kept_ ? kept_->atLastLine : nullptr, dark,
+                 font = config.blockCodeFont, paragraph = codeParagraph(config), advance = codeAdvance(config),
                  definitions = Foundation::Bundle::main().resourcePath() / "highlight"]()
         -> std::optional<NSAttributedString> {
         const auto out = making.lock();
-        if (!out) return std::nullopt;
+        if (!out || (previous && !previous->coloured)) return std::nullopt;
         auto* highlighter = workerHighlighter(definitions);
         if (!highlighter) return std::nullopt;
         highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
-        auto coloured = highlighter->highlight(code, language, before.get());
+        auto coloured = highlighter->highlight(code, language, previous ? previous->atLastLine.get() : before.get());
         // A grammar that does not load leaves the block to the main thread, which shows it plain.
         if (!coloured) return std::nullopt;
         out->atLastLine = std::move(coloured->atLastLine);
         out->styled = styledCode(coloured->text, font, paragraph, advance);
+        out->coloured = true;
         return out->styled;
     };
     making->ticket = layoutManager().prepareLayout(std::move(make), {config.blockCodeFont});
     if (making->ticket == 0) return false;
-    making_ = std::move(making);
+    making_.push_back(std::move(making));
     return true;
 }
 
 template <MarkdownAdapter Adapter>
 bool MarkdownCodeBlockTextView<Adapter>::takeMade(bool dark) {
-    if (!NSLayoutManager::isLayoutPrepared(making_->ticket)) return false;
-    // Placing its lines costs the frame; a frame with no room left shows it in the next.
-    const std::size_t size = making_->code.size();
-    if (making_->styled && TextIntake::take(size) < size) return false;
-    const auto made = std::move(making_);
-    if (!made->styled) {
-        colourHere_ = true;
-        return true;
+    bool took = false;
+    while (!making_.empty() && NSLayoutManager::isLayoutPrepared(making_.front()->ticket)) {
+        const auto& made = making_.front();
+        if (!made->styled) {
+            cancelMaking();
+            colourHere_ = true;
+            break;
+        }
+        // Placing its lines costs the frame; a frame with no room left shows it in the next.
+        const std::size_t size = made->code.size();
+        if (TextIntake::take(size) < size) break;
+        takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
+        making_.pop_front();
+        took = true;
     }
-    takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
     // What was made is set, its last line too, as short code that came whole shows it.
-    showUpTo(coloured_.string().size());
-    return true;
+    if (took) showUpTo(coloured_.string().size());
+    return making_.empty();
+}
+
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::cancelMaking() {
+    for (const auto& piece : making_) NSLayoutManager::cancelPreparedLayout(piece->ticket);
+    making_.clear();
 }
 
 template <MarkdownAdapter Adapter>
