@@ -1,6 +1,7 @@
 #include "platform/uikit/detail/ShapingWorker.hpp"
 
 #include <pango/pango.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -204,6 +205,12 @@ class Worker {
 
     bool isDone(ShapingWorker::Ticket ticket) const { return ticket <= collected_; }
 
+    // Jobs sent and not yet set.
+    std::size_t waiting() {
+        const std::lock_guard hold(queue_);
+        return jobs_.size() + (running_ != 0 ? 1 : 0);
+    }
+
     bool isOwnThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
     // A layout of the worker's that the main thread let go: its fonts are the worker's to let go.
@@ -371,12 +378,21 @@ class Worker {
     std::thread thread_;
 };
 
+// The cores this process may run on.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+}
+
 // Made on first use, from the main thread; the planner goes after the workers, which may wait for it.
 struct Workers {
     std::optional<Planner> planner;
     std::optional<Worker> workers[kWorkers];
     ShapingWorker::Ticket submitted = 0;
-    std::size_t nextPlanned = 0;
+    // With the main thread, the planner and the first worker busy, a second worker needs a core more.
+    const std::size_t used = usableCores() > 3 ? kWorkers : 1;
     ~Workers() {
         for (auto& w : workers) w.reset();
         planner.reset();
@@ -404,13 +420,17 @@ std::recursive_mutex& ShapingWorker::lock() {
 ShapingWorker::Ticket ShapingWorker::submit(Job job) {
     lock();
     auto& all = workers();
-    // A planned job (code, coloured on the planner's thread) goes to the workers in turn, so that the
-    // pieces of a long text are set side by side; the others go to the first, which grows paragraphs.
+    // A planned job (code, coloured on the planner's thread) goes to the worker with the fewest jobs
+    // waiting, the second when they have as many, so that the pieces of a long text are set side by
+    // side and prose is not held behind them; the others go to the first, which grows paragraphs.
     std::size_t index = 0;
     if (job.plan) {
         if (!all.planner) all.planner.emplace();
-        index = all.nextPlanned;
-        all.nextPlanned = (all.nextPlanned + 1) % kWorkers;
+        for (std::size_t i = 1; i < all.used; ++i) {
+            if (!all.workers[i]) all.workers[i].emplace(i);
+            if (all.workers[i]->waiting() <= (all.workers[index] ? all.workers[index]->waiting() : 0))
+                index = i;
+        }
     }
     auto& w = all.workers[index];
     if (!w) w.emplace(index);
