@@ -264,6 +264,47 @@ TEST_F(AnswerIntake, CodeWrittenInAppendsIsColouredBesideTheMainThreadAndDrawsAs
     }
 }
 
+// One append of code whose block comment runs over hundreds of lines, more than one piece of what is
+// made beside the main thread: each piece goes on from where the piece before it left the grammar, so
+// the lines past the first piece still colour as the comment they are in, as the same answer given
+// whole draws them.
+TEST_F(AnswerIntake, ACommentRunningOverThePiecesOfAnAppendColoursAsOne) {
+    const std::string start = "The code:\n\n```cpp\n";
+    std::string block = "int first = 1;\n/* a comment\n";
+    for (int i = 0; i < 600; ++i) block += "   int inside" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    block += "*/\nint last = 2;\n";
+    const std::string end = "```\n\nThat is the end.";
+    ASSERT_GT(block.size(), 3 * TextIntake::bytesPerFrame);
+
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
+    paced.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
+    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_FALSE(takesIn(*paced.list));
+
+    auto whole = showList();
+    whole.replay->feed(answerEvent("FINISHED", start + block + end));
+    whole.replay->finish();
+    whole.list->layoutIfNeeded();
+    ASSERT_FALSE(takesIn(*whole.list));
+
+    const auto a = answerPicture(*paced.list);
+    const auto b = answerPicture(*whole.list);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->pixelHeight(), 1000);
+    ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
+    ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
+    EXPECT_TRUE(a->pixels() == b->pixels());
+}
+
 // An answer that ends while its code block is still taking in 40 KB that came in one append: the rest
 // of the block is coloured beside the main thread too, not a frame's share at a time on it; the main
 // thread colours the block's last few lines at most.
