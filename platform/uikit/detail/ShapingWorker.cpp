@@ -2,8 +2,11 @@
 
 #include <pango/pango.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "platform/uikit/detail/PangoContext.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
@@ -23,6 +27,7 @@ namespace {
 
 // Sets of code go to a second worker too, beside the first: each has its own fonts and lock.
 constexpr std::size_t kWorkers = 2;
+static_assert(std::extent_v<decltype(HeldFonts::held)> == kWorkers);
 
 std::recursive_mutex& lockOf(std::size_t index) {
     static std::recursive_mutex fonts[kWorkers];
@@ -58,6 +63,7 @@ void settle(PangoLayout* layout) {
 // may go on from what the one before it made), while the workers set the jobs before them.
 class Planner {
   public:
+    static constexpr int kPlannerNice = 5;
     struct Plan {
         ShapingWorker::Ticket ticket = 0;
         std::function<bool(ShapingWorker::Job&)> plan;
@@ -67,14 +73,22 @@ class Planner {
     };
 
     Planner() : thread_([this] { run(); }) {}
-    ~Planner() {
+    ~Planner() { end(); }
+
+    // Waits for the plan running, if any; none is begun after.
+    void end() {
+        stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // No plan is begun any more, and a worker waiting for one waits no longer.
+    void stop() {
         {
             const std::lock_guard hold(lock_);
             stopping_ = true;
         }
         wake_.notify_all();
         planned_.notify_all();
-        thread_.join();
     }
 
     std::shared_ptr<Plan> add(ShapingWorker::Ticket ticket, ShapingWorker::Job& job) {
@@ -114,6 +128,8 @@ class Planner {
 
   private:
     void run() {
+        // Colouring can wait: on a machine short of cores the main thread answers a tap first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPlannerNice);
         for (;;) {
             std::shared_ptr<Plan> next;
             {
@@ -394,6 +410,7 @@ struct Workers {
     // With the main thread, the planner and the first worker busy, a second worker needs a core more.
     const std::size_t used = usableCores() > 3 ? kWorkers : 1;
     ~Workers() {
+        if (planner) planner->stop();
         for (auto& w : workers) w.reset();
         planner.reset();
     }
@@ -413,7 +430,6 @@ std::size_t workerOf(ShapingWorker::Ticket ticket) {
 }  // namespace
 
 std::recursive_mutex& ShapingWorker::lock() {
-    for (std::size_t i = 1; i < kWorkers; ++i) lockOf(i);
     return lockOf(0);
 }
 
@@ -425,7 +441,13 @@ ShapingWorker::Ticket ShapingWorker::submit(Job job) {
     // side and prose is not held behind them; the others go to the first, which grows paragraphs.
     std::size_t index = 0;
     if (job.plan) {
-        if (!all.planner) all.planner.emplace();
+        if (!all.planner) {
+            all.planner.emplace();
+            // A plan colours with what the program lets go as it ends: the planner ends first.
+            std::atexit([] {
+                if (auto& planner = workers().planner) planner->end();
+            });
+        }
         for (std::size_t i = 1; i < all.used; ++i) {
             if (!all.workers[i]) all.workers[i].emplace(i);
             if (all.workers[i]->waiting() <= (all.workers[index] ? all.workers[index]->waiting() : 0))

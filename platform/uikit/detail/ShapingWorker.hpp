@@ -14,11 +14,12 @@ typedef struct _PangoLayout PangoLayout;
 
 namespace UIKit::detail {
 
-// Sets paragraphs in pango layouts on a thread of its own, so that text arriving faster than a frame
-// can shape it is set beside the main thread. The thread has a font map and contexts of its own (pango
-// shares no font between threads); a layout it made is handed to the main thread whole, lines and
-// extents computed, through the cache of paragraph layouts, and the main thread draws it, measures it in
-// it or lets it go only under the worker's lock, which the worker holds one layout at a time.
+// Sets paragraphs in pango layouts on threads of their own, so that text arriving faster than a frame
+// can shape it is set beside the main thread: one worker, and a second for planned jobs when the
+// machine has the cores. Each worker has a font map and contexts of its own (pango shares no font
+// between threads); a layout it made is handed to the main thread whole, lines and extents computed,
+// through the cache of paragraph layouts, and the main thread draws it, measures it in it or lets it go
+// only under the workers' locks, which each worker holds one layout at a time.
 class ShapingWorker {
   public:
     struct Paragraph {
@@ -32,8 +33,9 @@ class ShapingWorker {
     struct Job {
         std::pair<unsigned, unsigned> serials;  // of the main thread's contexts, for the keys
         std::vector<Paragraph> paragraphs;
-        // Run on the worker's thread first, when set: adds the paragraphs; false when there is nothing
-        // to set.
+        // Run first when set, on a planning thread of its own, one plan at a time in the order the jobs
+        // were sent (a plan may read what the one before it made): adds the paragraphs; false when there
+        // is nothing to set.
         std::function<bool(Job&)> plan;
     };
     using Ticket = std::uint64_t;
