@@ -30,8 +30,8 @@ Highlight::SyntaxHighlighter* sharedHighlighter() {
     return highlighter.get();
 }
 
-// The highlighter of the shaping worker's thread, which colours code being written there; made there
-// on first use and never destroyed, as the worker may colour while the program ends.
+// The highlighter of the thread that colours code being written beside the main thread; made there on
+// first use and never destroyed, as that thread may colour while the program ends.
 Highlight::SyntaxHighlighter* workerHighlighter(const std::filesystem::path& definitions) {
     static Highlight::SyntaxHighlighter* const highlighter = [&definitions] {
         auto made = Highlight::SyntaxHighlighter::make(definitions, "xcode");
