@@ -62,14 +62,15 @@ const UIKit::UIColor& HighlightTheme::color(std::string_view element) const {
     return normal;
 }
 
+// Never destroyed: code may be coloured beside the main thread as the program ends.
 const HighlightTheme& HighlightTheme::xcode() {
-    static const HighlightTheme theme = makeXcode();
-    return theme;
+    static const auto* theme = new HighlightTheme(makeXcode());
+    return *theme;
 }
 
 const HighlightTheme& HighlightTheme::atomOneDark() {
-    static const HighlightTheme theme = makeAtomOneDark();
-    return theme;
+    static const auto* theme = new HighlightTheme(makeAtomOneDark());
+    return *theme;
 }
 
 const HighlightTheme* HighlightTheme::named(std::string_view name) {

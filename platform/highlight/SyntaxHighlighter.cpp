@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <atomic>
 #include <condition_variable>
 #include <thread>
 #include <utility>
@@ -144,16 +145,46 @@ void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std
     }
 }
 
-// The grammar reader keeps its state in globals: one grammar is built at a time, whichever thread
-// builds it.
-std::mutex& buildLock() {
-    static auto* lock = new std::mutex;  // never destroyed: a build may end as the program does
+// The grammar reader keeps its state in globals, and colouring may copy a state of a grammar, which
+// counts states in one of them: one thread builds or colours at a time. One that colours a long text
+// lets the others pass between lines.
+class GrammarLock {
+  public:
+    void lock() {
+        ++waiting_;
+        mutex_.lock();
+        if (--waiting_ == 0) {
+            const std::lock_guard hold(gateMutex_);
+            gate_.notify_all();
+        }
+    }
+    void unlock() { mutex_.unlock(); }
+    // Held: lets a thread waiting for the lock have it first.
+    void letPass() {
+        if (waiting_.load() == 0) return;
+        mutex_.unlock();
+        {
+            std::unique_lock hold(gateMutex_);
+            gate_.wait(hold, [this] { return waiting_.load() == 0; });
+        }
+        lock();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::atomic<int> waiting_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
+};
+
+GrammarLock& grammarLock() {
+    static auto* lock = new GrammarLock;  // never destroyed: a build may end as the program does
     return *lock;
 }
 
 srchilite::HighlightStatePtr buildGrammar(srchilite::LangDefManager& definitions, const std::string& folder,
                                           const std::string& file) {
-    const std::lock_guard building(buildLock());
+    const std::lock_guard building(grammarLock());
     try {
         return definitions.getHighlightState(folder, file);
     } catch (const std::exception& e) {
@@ -181,7 +212,7 @@ PreparedGrammars& preparedGrammars() {
     return prepared;
 }
 
-std::size_t builtWhileColouring = 0;
+std::atomic<std::size_t> builtWhileColouring{0};
 
 }  // namespace
 
@@ -259,11 +290,16 @@ class SyntaxHighlighter::LineState {
 };
 
 namespace {
-std::size_t coloured = 0;
+std::atomic<std::size_t> coloured{0};
+thread_local std::size_t colouredHere = 0;
 }  // namespace
 
 std::size_t SyntaxHighlighter::linesColoured() {
     return coloured;
+}
+
+std::size_t SyntaxHighlighter::linesColouredOnThisThread() {
+    return colouredHere;
 }
 
 std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
@@ -331,6 +367,10 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
         ++builtWhileColouring;
         grammar = buildGrammar(impl_->definitions, folder, *file);
         if (grammar) impl_->taken[*file] = grammar;
+        // Highlighters on other threads take it too.
+        auto& prepared = preparedGrammars();
+        const std::lock_guard locked(prepared.lock);
+        prepared.built.emplace(*file, grammar);
     } else if (const auto found = impl_->taken.find(*file); found != impl_->taken.end()) {
         grammar = found->second;
     }
@@ -339,14 +379,7 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
         return std::nullopt;
     }
 
-    // Colouring may copy a state of the grammar, which counts states in a global the builders count in
-    // too: while one builds, colouring waits for it.
-    std::unique_lock<std::mutex> building(buildLock(), std::defer_lock);
-    if (auto& prepared = preparedGrammars(); [&] {
-            const std::lock_guard locked(prepared.lock);
-            return !prepared.pending.empty();
-        }())
-        building.lock();
+    const std::lock_guard colouring(grammarLock());
     impl_->sink.pieces.clear();
     srchilite::SourceHighlighter highlighter(grammar);
     highlighter.setFormatterManager(&impl_->formatters);
@@ -369,6 +402,8 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
         }
         highlightLine(highlighter, impl_->sink, code.substr(start, end - start));
         ++coloured;
+        ++colouredHere;
+        grammarLock().letPass();
         if (end == code.size()) break;
         impl_->sink.add("normal", "\n");
         start = end + 1;

@@ -18,8 +18,9 @@ enum class HighlighterError {
 };
 
 // Colours source code by the grammar of its language, in one of the named themes. The result carries
-// only foreground colours; the caller sets fonts and paragraph styles. Main thread only; grammars it
-// is asked to prepare are built apart.
+// only foreground colours; the caller sets fonts and paragraph styles. A highlighter is used on one
+// thread; highlighters on other threads share the grammars built apart (those asked for with
+// prepareGrammar).
 class SyntaxHighlighter {
   public:
     // Grammars come from the system's definitions and, for the languages it lacks, from
@@ -62,8 +63,10 @@ class SyntaxHighlighter {
     // needsGrammar answers false and colouring takes it.
     void prepareGrammar(std::string_view language);
 
-    // Lines handed to the grammar since the process started (tests count work with it).
+    // Lines handed to the grammar since the process started, on any thread and on the caller's (tests
+    // count work with them).
     static std::size_t linesColoured();
+    static std::size_t linesColouredOnThisThread();
     // Grammars built by colouring, on the caller's thread, since the process started (tests).
     static std::size_t grammarsBuiltWhileColouring();
     // Returns once no grammar is being built apart (what a run of frames stepped at once waits for).

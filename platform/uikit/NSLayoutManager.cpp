@@ -122,6 +122,12 @@ bool NSLayoutManager::PreparedBatch::add(NSLayoutManager& manager, const NSAttri
     return batch_.add(text, manager.layoutOptions());
 }
 
+std::uint64_t NSLayoutManager::prepareLayout(std::function<std::optional<NSAttributedString>()> make,
+                                             const std::vector<UIFontPtr>& fonts) {
+    if (!container_ || container_->size.width <= 0) return 0;
+    return detail::TextLayout::prepareMade(std::move(make), layoutOptions(), fonts);
+}
+
 bool NSLayoutManager::isLayoutPrepared(std::uint64_t ticket) {
     return detail::TextLayout::isPrepared(ticket);
 }

@@ -66,6 +66,11 @@ public:
       private:
         detail::TextLayout::Batch batch_;
     };
+    // Sets the text `make` makes on that thread, `make` running there too, as a text that goes on from a
+    // paragraph's start of this manager's would be laid out; `fonts` are those the made text may name.
+    // 0 when the container has no width yet (nothing is run).
+    std::uint64_t prepareLayout(std::function<std::optional<NSAttributedString>()> make,
+                                const std::vector<UIFontPtr>& fonts);
     // Whether a ticket's work is done.
     static bool isLayoutPrepared(std::uint64_t ticket);
     // The work of a ticket is not needed any more.

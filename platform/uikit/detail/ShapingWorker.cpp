@@ -1,15 +1,22 @@
 #include "platform/uikit/detail/ShapingWorker.hpp"
 
 #include <pango/pango.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "platform/uikit/detail/PangoContext.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
@@ -18,24 +25,26 @@ namespace UIKit::detail {
 
 namespace {
 
-// Set once, before the thread starts; read from any thread.
-std::atomic<PangoContext*> workerContext{nullptr};
-std::atomic<PangoContext*> workerLeftToRight{nullptr};
+// Sets of code go to a second worker too, beside the first: each has its own fonts and lock.
+constexpr std::size_t kWorkers = 2;
+static_assert(std::extent_v<decltype(HeldFonts::held)> == kWorkers);
 
-std::atomic<std::thread::id> workerThread{};
-// Until the worker is gone at exit.
+std::recursive_mutex& lockOf(std::size_t index) {
+    static std::recursive_mutex fonts[kWorkers];
+    return fonts[index];
+}
+
+// Until the workers are gone at exit.
 std::atomic<bool> alive{false};
-// The main thread's waits for the lock, which the worker lets pass before it takes it again.
-std::atomic<int> mainWaiting{0};
-std::mutex gateMutex;
-std::condition_variable gate;
+// Each worker's two contexts, set before its thread starts; read from any thread.
+std::atomic<PangoContext*> contexts[kWorkers][2];
 
-std::unique_lock<std::recursive_mutex> lockAfterMainThread() {
-    {
-        std::unique_lock hold(gateMutex);
-        gate.wait(hold, [] { return mainWaiting.load() == 0; });
-    }
-    return std::unique_lock(ShapingWorker::lock());
+// The worker whose contexts made the layout, or kWorkers.
+std::size_t makerOf(PangoLayout* layout) {
+    PangoContext* context = pango_layout_get_context(layout);
+    for (std::size_t i = 0; context && i < kWorkers; ++i)
+        if (context == contexts[i][0].load() || context == contexts[i][1].load()) return i;
+    return kWorkers;
 }
 
 struct Result {
@@ -50,12 +59,114 @@ void settle(PangoLayout* layout) {
     pango_layout_get_extents(layout, nullptr, &logical);
 }
 
+// The plans of jobs, run on a thread of their own one at a time, in the order they were sent (a plan
+// may go on from what the one before it made), while the workers set the jobs before them.
+class Planner {
+  public:
+    static constexpr int kPlannerNice = 5;
+    struct Plan {
+        ShapingWorker::Ticket ticket = 0;
+        std::function<bool(ShapingWorker::Job&)> plan;
+        std::pair<unsigned, unsigned> serials;
+        std::optional<ShapingWorker::Job> made;  // absent: nothing to set
+        bool done = false;
+    };
+
+    Planner() : thread_([this] { run(); }) {}
+    ~Planner() { end(); }
+
+    // Waits for the plan running, if any; none is begun after.
+    void end() {
+        stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // No plan is begun any more, and a worker waiting for one waits no longer.
+    void stop() {
+        {
+            const std::lock_guard hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        planned_.notify_all();
+    }
+
+    std::shared_ptr<Plan> add(ShapingWorker::Ticket ticket, ShapingWorker::Job& job) {
+        auto plan = std::make_shared<Plan>();
+        plan->ticket = ticket;
+        plan->plan = std::move(job.plan);
+        plan->serials = job.serials;
+        {
+            const std::lock_guard hold(lock_);
+            queue_.push_back(plan);
+        }
+        wake_.notify_one();
+        return plan;
+    }
+
+    // The paragraphs the plan made, once it is done; false when it made none.
+    bool take(Plan& plan, ShapingWorker::Job& job) {
+        std::unique_lock hold(lock_);
+        planned_.wait(hold, [&] { return plan.done || stopping_; });
+        if (!plan.done || !plan.made) return false;
+        job.paragraphs = std::move(plan.made->paragraphs);
+        return true;
+    }
+
+    // A plan called off is done with nothing made, for a worker may be waiting for it.
+    void cancel(ShapingWorker::Ticket ticket) {
+        {
+            const std::lock_guard hold(lock_);
+            if (std::erase_if(queue_, [&](const auto& plan) {
+                    if (plan->ticket == ticket) plan->done = true;
+                    return plan->ticket == ticket;
+                }) == 0)
+                return;
+        }
+        planned_.notify_all();
+    }
+
+  private:
+    void run() {
+        // Colouring can wait: on a machine short of cores the main thread answers a tap first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kPlannerNice);
+        for (;;) {
+            std::shared_ptr<Plan> next;
+            {
+                std::unique_lock hold(lock_);
+                wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+                if (stopping_) return;
+                next = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            ShapingWorker::Job job;
+            job.serials = next->serials;
+            const bool made = next->plan(job);
+            {
+                const std::lock_guard hold(lock_);
+                if (made) next->made = std::move(job);
+                next->done = true;
+            }
+            planned_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::condition_variable planned_;
+    std::deque<std::shared_ptr<Plan>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 class Worker {
   public:
-    Worker() {
+    explicit Worker(std::size_t index) : index_(index) {
         const auto [own, leftToRight] = newPangoContexts();
-        workerContext = own;
-        workerLeftToRight = leftToRight;
+        context_ = own;
+        leftToRight_ = leftToRight;
+        contexts[index][0] = own;
+        contexts[index][1] = leftToRight;
         alive = true;
         thread_ = std::thread([this] { run(); });
     }
@@ -67,17 +178,20 @@ class Worker {
         wake_.notify_all();
         thread_.join();
         alive = false;
-        const auto fonts = ShapingWorker::lockFor(true);
+        const auto fonts = lockForMain();
         for (PangoLayout* layout : buried_) g_object_unref(layout);
         grown_.clear();
         for (auto& result : done_) release(result);
     }
 
-    ShapingWorker::Ticket submit(ShapingWorker::Job job) {
-        ShapingWorker::Ticket ticket = 0;
+    ShapingWorker::Ticket submit(ShapingWorker::Ticket ticket, ShapingWorker::Job job, Planner* planner) {
+        if (job.plan) {
+            // The worker takes the paragraphs once they are planned.
+            auto plan = planner->add(ticket, job);
+            job.plan = [planner, plan](ShapingWorker::Job& planned) { return planner->take(*plan, planned); };
+        }
         {
             const std::lock_guard hold(queue_);
-            ticket = ++submitted_;
             jobs_.emplace_back(ticket, std::move(job));
         }
         wake_.notify_one();
@@ -107,6 +221,14 @@ class Worker {
 
     bool isDone(ShapingWorker::Ticket ticket) const { return ticket <= collected_; }
 
+    // Jobs sent and not yet set.
+    std::size_t waiting() {
+        const std::lock_guard hold(queue_);
+        return jobs_.size() + (running_ != 0 ? 1 : 0);
+    }
+
+    bool isOwnThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
     // A layout of the worker's that the main thread let go: its fonts are the worker's to let go.
     void bury(PangoLayout* layout) {
         {
@@ -116,10 +238,13 @@ class Worker {
         wake_.notify_one();
     }
 
-    void cancel(ShapingWorker::Ticket ticket) {
+    // True when the job was this worker's.
+    bool cancel(ShapingWorker::Ticket ticket) {
         const std::lock_guard hold(queue_);
-        if (std::erase_if(jobs_, [&](const auto& job) { return job.first == ticket; }) > 0) return;
-        if (running_ == ticket) cancelled_.insert(ticket);
+        if (std::erase_if(jobs_, [&](const auto& job) { return job.first == ticket; }) > 0) return true;
+        if (running_ != ticket) return false;
+        cancelled_.insert(ticket);
+        return true;
     }
 
     void waitUntilIdle() {
@@ -130,9 +255,28 @@ class Worker {
         collect();
     }
 
+    // The main thread waits for one layout of the worker's at most: the worker lets it go first.
+    std::unique_lock<std::recursive_mutex> lockForMain() {
+        if (isOwnThread()) return std::unique_lock(lockOf(index_));
+        ++mainWaiting_;
+        std::unique_lock fonts(lockOf(index_));
+        if (--mainWaiting_ == 0) {
+            const std::lock_guard hold(gateMutex_);
+            gate_.notify_all();
+        }
+        return fonts;
+    }
+
   private:
+    std::unique_lock<std::recursive_mutex> lockAfterMainThread() {
+        {
+            std::unique_lock hold(gateMutex_);
+            gate_.wait(hold, [this] { return mainWaiting_.load() == 0; });
+        }
+        return std::unique_lock(lockOf(index_));
+    }
+
     void run() {
-        workerThread = std::this_thread::get_id();
         for (;;) {
             std::pair<ShapingWorker::Ticket, ShapingWorker::Job> next;
             {
@@ -176,17 +320,18 @@ class Worker {
     }
 
     // Absent when the job was called off on the way.
-    std::optional<Result> shape(ShapingWorker::Ticket ticket, const ShapingWorker::Job& job) {
+    std::optional<Result> shape(ShapingWorker::Ticket ticket, ShapingWorker::Job& job) {
         Result result;
+        if (job.plan && (isCancelled(ticket) || !job.plan(job))) job.paragraphs.clear();
         for (const auto& paragraph : job.paragraphs) {
             const AttrIndex attrs(paragraph.attrs);
-            ParagraphSetter set{paragraph.text, attrs, workerContext, workerLeftToRight, job.serials, {}, {}};
+            ParagraphSetter set{paragraph.text, attrs, context_, leftToRight_, job.serials, {}, {}};
             set.keep = [&result](const std::string& key, PangoLayout* layout) {
                 result.layouts.emplace_back(key, static_cast<PangoLayout*>(g_object_ref(layout)));
             };
             set.made = [](PangoLayout* layout) { settle(layout); };
             set.stop = [this, ticket] { return isCancelled(ticket); };
-            set.hold = [] { return lockAfterMainThread(); };
+            set.hold = [this] { return lockAfterMainThread(); };
             if (isCancelled(ticket)) {
                 release(result);
                 return std::nullopt;
@@ -227,13 +372,19 @@ class Worker {
         grown.parts.clear();
     }
 
+    const std::size_t index_;
+    PangoContext* context_ = nullptr;
+    PangoContext* leftToRight_ = nullptr;
+    // The main thread's waits for the lock, which the worker lets pass before it takes it again.
+    std::atomic<int> mainWaiting_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
     std::mutex queue_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::pair<ShapingWorker::Ticket, ShapingWorker::Job>> jobs_;
     std::deque<Result> done_;
     std::vector<PangoLayout*> buried_;
-    ShapingWorker::Ticket submitted_ = 0;
     ShapingWorker::Ticket running_ = 0;
     std::set<ShapingWorker::Ticket> cancelled_;  // of the job running
     ShapingWorker::Ticket collected_ = 0;        // main thread's
@@ -243,68 +394,127 @@ class Worker {
     std::thread thread_;
 };
 
-std::optional<Worker>& worker() {
-    static std::optional<Worker> made;
+// The cores this process may run on.
+std::size_t usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+}
+
+// Made on first use, from the main thread; the planner goes after the workers, which may wait for it.
+struct Workers {
+    std::optional<Planner> planner;
+    std::optional<Worker> workers[kWorkers];
+    ShapingWorker::Ticket submitted = 0;
+    // With the main thread, the planner and the first worker busy, a second worker needs a core more.
+    const std::size_t used = usableCores() > 3 ? kWorkers : 1;
+    ~Workers() {
+        if (planner) planner->stop();
+        for (auto& w : workers) w.reset();
+        planner.reset();
+    }
+};
+
+Workers& workers() {
+    static Workers made;
     return made;
 }
+
+// Tickets count up across the workers; each worker's count up too.
+std::size_t workerOf(ShapingWorker::Ticket ticket) {
+    return static_cast<std::size_t>(ticket % kWorkers);
+}
+
 
 }  // namespace
 
 std::recursive_mutex& ShapingWorker::lock() {
-    static std::recursive_mutex fonts;
-    return fonts;
+    return lockOf(0);
 }
 
 ShapingWorker::Ticket ShapingWorker::submit(Job job) {
     lock();
-    auto& w = worker();
-    if (!w) w.emplace();
-    return w->submit(std::move(job));
+    auto& all = workers();
+    // A planned job (code, coloured on the planner's thread) goes to the worker with the fewest jobs
+    // waiting, the second when they have as many, so that the pieces of a long text are set side by
+    // side and prose is not held behind them; the others go to the first, which grows paragraphs.
+    std::size_t index = 0;
+    if (job.plan) {
+        if (!all.planner) {
+            all.planner.emplace();
+            // A plan colours with what the program lets go as it ends: the planner ends first.
+            std::atexit([] {
+                if (auto& planner = workers().planner) planner->end();
+            });
+        }
+        for (std::size_t i = 1; i < all.used; ++i) {
+            if (!all.workers[i]) all.workers[i].emplace(i);
+            if (all.workers[i]->waiting() <= (all.workers[index] ? all.workers[index]->waiting() : 0))
+                index = i;
+        }
+    }
+    auto& w = all.workers[index];
+    if (!w) w.emplace(index);
+    // The smallest ticket above the last one sent that falls to this worker.
+    ShapingWorker::Ticket ticket = all.submitted + 1;
+    while (workerOf(ticket) != index) ++ticket;
+    all.submitted = ticket;
+    return w->submit(ticket, std::move(job), all.planner ? &*all.planner : nullptr);
 }
 
 void ShapingWorker::collect() {
-    if (auto& w = worker()) w->collect();
+    for (auto& w : workers().workers)
+        if (w) w->collect();
 }
 
 bool ShapingWorker::isDone(Ticket ticket) {
-    const auto& w = worker();
+    const auto& w = workers().workers[workerOf(ticket)];
     return !w || w->isDone(ticket);
 }
 
 void ShapingWorker::cancel(Ticket ticket) {
-    if (auto& w = worker()) w->cancel(ticket);
+    auto& all = workers();
+    if (all.planner) all.planner->cancel(ticket);
+    if (auto& w = all.workers[workerOf(ticket)]) w->cancel(ticket);
 }
 
 void ShapingWorker::waitUntilIdle() {
-    if (auto& w = worker()) w->waitUntilIdle();
+    for (auto& w : workers().workers)
+        if (w) w->waitUntilIdle();
 }
 
 bool ShapingWorker::isWorkers(PangoLayout* layout) {
-    PangoContext* context = pango_layout_get_context(layout);
-    return context && (context == workerContext.load() || context == workerLeftToRight.load());
+    return makerOf(layout) < kWorkers;
 }
 
 void ShapingWorker::unref(PangoLayout* layout) {
     if (!layout) return;
-    if (!isWorkers(layout) || std::this_thread::get_id() == workerThread.load()) {
+    const std::size_t maker = makerOf(layout);
+    auto& owner = maker < kWorkers ? workers().workers[maker] : workers().workers[0];
+    if (maker == kWorkers || (owner && owner->isOwnThread())) {
         g_object_unref(layout);
         return;
     }
     // The last reference can take a font with it, which only the worker's thread may touch. At exit,
-    // with the worker gone, it is left to the process's end.
-    if (alive) worker()->bury(layout);
+    // with the workers gone, it is left to the process's end.
+    if (alive && owner) owner->bury(layout);
 }
 
-std::unique_lock<std::recursive_mutex> ShapingWorker::lockFor(bool held) {
-    if (!held) return {};
-    if (std::this_thread::get_id() == workerThread.load()) return std::unique_lock(lock());
-    // The main thread waits for one layout of the worker's at most: the worker lets it go first.
-    ++mainWaiting;
-    std::unique_lock fonts(lock());
-    if (--mainWaiting == 0) {
-        const std::lock_guard hold(gateMutex);
-        gate.notify_all();
+HeldFonts ShapingWorker::lockFor(bool held) {
+    HeldFonts fonts;
+    if (!held) return fonts;
+    auto& all = workers().workers;
+    for (std::size_t i = 0; i < kWorkers; ++i) {
+        if (!all[i]) continue;
+        if (all[i]->isOwnThread()) {
+            // A worker's thread touches its own fonts only.
+            fonts.held[0] = std::unique_lock(lockOf(i));
+            return fonts;
+        }
     }
+    for (std::size_t i = 0; i < kWorkers; ++i)
+        if (all[i]) fonts.held[i] = all[i]->lockForMain();
     return fonts;
 }
 

@@ -1,22 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/uikit/detail/HeldFonts.hpp"
 #include "platform/uikit/detail/ParagraphShaping.hpp"
 
 typedef struct _PangoLayout PangoLayout;
 
 namespace UIKit::detail {
 
-// Sets paragraphs in pango layouts on a thread of its own, so that text arriving faster than a frame
-// can shape it is set beside the main thread. The thread has a font map and contexts of its own (pango
-// shares no font between threads); a layout it made is handed to the main thread whole, lines and
-// extents computed, through the cache of paragraph layouts, and the main thread draws it, measures it in
-// it or lets it go only under the worker's lock, which the worker holds one layout at a time.
+// Sets paragraphs in pango layouts on threads of their own, so that text arriving faster than a frame
+// can shape it is set beside the main thread: one worker, and a second for planned jobs when the
+// machine has the cores. Each worker has a font map and contexts of its own (pango shares no font
+// between threads); a layout it made is handed to the main thread whole, lines and extents computed,
+// through the cache of paragraph layouts, and the main thread draws it, measures it in it or lets it go
+// only under the workers' locks, which each worker holds one layout at a time.
 class ShapingWorker {
   public:
     struct Paragraph {
@@ -30,6 +33,10 @@ class ShapingWorker {
     struct Job {
         std::pair<unsigned, unsigned> serials;  // of the main thread's contexts, for the keys
         std::vector<Paragraph> paragraphs;
+        // Run first when set, on a planning thread of its own, one plan at a time in the order the jobs
+        // were sent (a plan may read what the one before it made): adds the paragraphs; false when there
+        // is nothing to set.
+        std::function<bool(Job&)> plan;
     };
     using Ticket = std::uint64_t;
 
@@ -48,8 +55,8 @@ class ShapingWorker {
     static bool isWorkers(PangoLayout* layout);
     // Lets a reference go, under the lock when the worker made the layout.
     static void unref(PangoLayout* layout);
-    // The worker's lock when `held`, else none.
-    static std::unique_lock<std::recursive_mutex> lockFor(bool held);
+    // The workers' locks when `held` (on a worker's thread, its own), else none.
+    static HeldFonts lockFor(bool held);
     // The lock is made before any layout is kept, so that it outlives every keeper.
     static std::recursive_mutex& lock();
 };

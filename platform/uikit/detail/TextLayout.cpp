@@ -149,6 +149,22 @@ class TextOffsets {
 
 }  // namespace
 
+namespace {
+
+bool isLeftToRight(PangoContext* context) {
+    const PangoDirection direction = pango_context_get_base_dir(context);
+    return direction == PANGO_DIRECTION_LTR || direction == PANGO_DIRECTION_WEAK_LTR;
+}
+
+}  // namespace
+
+// What a plan made off the main thread needs of the main thread's contexts and fonts.
+struct TextLayout::Described {
+    std::pair<guint, guint> serials;
+    bool leftToRight = true;
+    std::vector<std::pair<UIFontPtr, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>>> fonts;
+};
+
 struct TextLayout::Impl {
     // A pango layout of the text's bytes from `start`: the whole text, or one paragraph of it.
     struct Piece {
@@ -182,6 +198,10 @@ struct TextLayout::Impl {
     std::size_t keptUnits = 0;
     // Some pieces were set by the shaping worker.
     mutable bool foreign = false;
+    // A plan made on the shaping worker's thread takes what the main thread's contexts and fonts gave
+    // when the work was sent; a font not described then fails it.
+    const Described* beside = nullptr;
+    bool undescribed = false;
 
     ~Impl() {
         for (auto& piece : pieces) ShapingWorker::unref(piece.layout);
@@ -216,9 +236,15 @@ struct TextLayout::Impl {
         // The runs of a long text share a few fonts: each is looked up once per layout.
         std::vector<std::pair<const UIFont*, std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>>>
             described;
-        const auto font = [&described](const UIFont& f) {
+        const auto font = [&described, this](const UIFont& f) {
             for (const auto& [known, description] : described)
                 if (known == &f) return description;
+            if (beside) {
+                for (const auto& [known, description] : beside->fonts)
+                    if (known.get() == &f) return description;
+                undescribed = true;
+                return std::pair<std::shared_ptr<PangoFontDescription>, std::uint32_t>{};
+            }
             described.emplace_back(&f, describedFont(f));
             return described.back().second;
         };
@@ -277,7 +303,10 @@ struct TextLayout::Impl {
                                                                          : PANGO_UNDERLINE_SINGLE);
             if (at.strikethroughStyle && *at.strikethroughStyle != NSUnderlineStyle::none)
                 value(PangoAttrRange::Kind::strikethrough, a, b, 1);
-            if (at.attachment) {
+            if (at.attachment && beside) {
+                // Its box is the view's to give, on the main thread.
+                undescribed = true;
+            } else if (at.attachment) {
                 const CGRect box = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
                                                           : at.attachment->effectiveBounds();
                 // Those of runs taken over with an earlier layout's text are known.
@@ -420,7 +449,9 @@ struct TextLayout::Impl {
     // paragraph by paragraph.
     bool build(const NSAttributedString& source, Impl* before, std::size_t unchanged,
                ShapingWorker::Job* plan = nullptr, std::size_t planFrom = 0) {
-        serials = {pango_context_get_serial(pangoContext()), pango_context_get_serial(leftToRightPangoContext())};
+        serials = beside ? beside->serials
+                            : std::pair{pango_context_get_serial(pangoContext()),
+                                        pango_context_get_serial(leftToRightPangoContext())};
         std::size_t kept = before ? takeOver(*before, source, unchanged) : 0;
         if (kept == 0) {
             text = source;
@@ -477,8 +508,7 @@ struct TextLayout::Impl {
         }
         split = !settings.ellipsize &&
                      (settings.width > 0 || (settings.alignment == PANGO_ALIGN_LEFT && !settings.justify)) &&
-                     (pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_LTR ||
-                      pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_WEAK_LTR);
+                (beside ? beside->leftToRight : isLeftToRight(pangoContext()));
         // The direction a paragraph's layout finds, as the whole text's layout does.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         for (std::size_t i = 0; split && i < paragraphs.size(); ++i) {
@@ -511,10 +541,12 @@ struct TextLayout::Impl {
                 runs.begin());
         }
         const AttrIndex attrs(attributeRanges(firstRun, keptUnits > 0 ? kept : 0));
+        if (undescribed) return false;
         // The first font described sets the font map's resolution, which changes the contexts: keys
         // name them as they are now.
-        serials = {pango_context_get_serial(pangoContext()),
-                   pango_context_get_serial(leftToRightPangoContext())};
+        if (!beside)
+            serials = {pango_context_get_serial(pangoContext()),
+                       pango_context_get_serial(leftToRightPangoContext())};
         if (split) {
             for (const auto& [from, to] : paragraphs) {
                 if (from < kept) continue;
@@ -544,8 +576,9 @@ struct TextLayout::Impl {
     void addToPlan(ShapingWorker::Job& plan, std::size_t from, std::size_t to, const AttrIndex& attrs,
                    const ParagraphSettings& settings, bool growing) const {
         if (from == to) return;
-        const ParagraphSetter set = setter(attrs);
-        if (!growing && to - from <= kPieceBytes) {
+        // The cache is the main thread's: a plan made beside it sets every paragraph.
+        if (!beside && !growing && to - from <= kPieceBytes) {
+            const ParagraphSetter set = setter(attrs);
             if (PangoLayout* known = ParagraphLayoutCache::find(set.layoutKey(from, to, settings))) {
                 ShapingWorker::unref(known);
                 return;
@@ -769,6 +802,36 @@ std::uint64_t TextLayout::Batch::send() {
     return ticket;
 }
 
+std::uint64_t TextLayout::prepareMade(std::function<std::optional<NSAttributedString>()> make,
+                                      Options options, const std::vector<UIFontPtr>& fonts) {
+    ShapingWorker::collect();
+    // The worker asks the view for nothing: a text with attachments is not sent.
+    options.attachmentBounds = nullptr;
+    if (!options.defaultFont) options.defaultFont = UIFont::systemFont(12);
+    auto described = std::make_shared<Described>();
+    described->leftToRight = isLeftToRight(pangoContext());
+    std::vector<UIFontPtr> named = fonts;
+    named.push_back(options.defaultFont);
+    for (const UIFontPtr& font : named) {
+        if (font) described->fonts.push_back({font, describedFont(*font)});
+    }
+    // Describing the first font can change the contexts' serials.
+    described->serials = {pango_context_get_serial(pangoContext()),
+                          pango_context_get_serial(leftToRightPangoContext())};
+    ShapingWorker::Job job;
+    job.serials = described->serials;
+    job.plan = [make = std::move(make), options = std::move(options),
+                described](ShapingWorker::Job& planned) {
+        const std::optional<NSAttributedString> text = make();
+        if (!text) return false;
+        Impl impl;
+        impl.options = options;
+        impl.beside = described.get();
+        return impl.build(*text, nullptr, 0, &planned, 0);
+    };
+    return ShapingWorker::submit(std::move(job));
+}
+
 bool TextLayout::isPrepared(std::uint64_t ticket) {
     ShapingWorker::collect();
     return ShapingWorker::isDone(ticket);
@@ -782,7 +845,7 @@ void TextLayout::waitForPrepared() {
     ShapingWorker::waitUntilIdle();
 }
 
-std::unique_lock<std::recursive_mutex> TextLayout::holdFonts() const {
+HeldFonts TextLayout::holdFonts() const {
     return ShapingWorker::lockFor(impl_->foreign);
 }
 

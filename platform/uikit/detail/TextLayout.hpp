@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/detail/HeldFonts.hpp"
 
 namespace UIKit {
 class CGContext;
@@ -50,6 +51,12 @@ public:
     // that ends with a paragraph or with the same text, finds them set. 0 when the text is not set
     // paragraph by paragraph (nothing is sent); else the ticket of the work.
     static std::uint64_t prepare(const NSAttributedString& text, const Options& options, std::size_t from);
+    // Sets the text `make` makes, from its start, on the shaping worker's thread, which also runs `make`:
+    // a layout of a text that goes on with it from a paragraph's start, under `options`, finds its
+    // paragraphs set. `fonts` are the fonts the made text may name (a text in another is not set). The
+    // ticket of the work; `make` is run once, unless the work is called off first.
+    static std::uint64_t prepareMade(std::function<std::optional<NSAttributedString>()> make, Options options,
+                                     const std::vector<UIFontPtr>& fonts);
     // Whether the work of a ticket is done and its layouts can be found.
     static bool isPrepared(std::uint64_t ticket);
     // Texts sent beside the main thread as one piece of work, each set as `prepare` sets it from its
@@ -71,7 +78,7 @@ public:
     // Waits for all the work sent.
     static void waitForPrepared();
     // Held while drawing lines one by one: some of them can be in fonts of the worker's.
-    std::unique_lock<std::recursive_mutex> holdFonts() const;
+    HeldFonts holdFonts() const;
 
     // Bytes of text given to pango to set anew (not found set already) on the main thread since the
     // process started.
@@ -95,6 +102,7 @@ public:
     void drawLine(CGContext& context, std::size_t index, CGPoint origin) const;
 
 private:
+    struct Described;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -7,6 +7,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -90,7 +91,7 @@ struct Shape {
     const char* name;
     std::string start;  // the answer before the append
     std::string added;  // the append
-    bool coloured = false;  // code, coloured on the main thread a frame's share at a time
+    bool coloured = false;  // code, coloured before it is set
 };
 
 Shape paragraph() {
@@ -151,9 +152,9 @@ class AnswerIntake : public ::testing::Test {
 
 // An append of tens of kilobytes is set beside the main thread: the frame it arrives in and every frame
 // after it shape no more than a frame's share on the main thread (what the worker set is only placed
-// there), and once the worker is done the views show all of it within two frames (code once it is
-// coloured, a frame's share at a time). Shaped on the main thread a frame's share at a time, the append
-// takes ten frames and more, and the main thread shapes all of its 40 kilobytes.
+// there), and once the worker is done the views show all of it within two frames (code, coloured beside
+// the main thread too, a frame's share at a time). Shaped on the main thread a frame's share at a time,
+// the append takes ten frames and more, and the main thread shapes all of its 40 kilobytes.
 TEST_F(AnswerIntake, AnAppendOfTensOfKilobytesIsSetBesideTheMainThread) {
     const std::size_t perFrame = 3 * TextIntake::bytesPerFrame;
     for (const Shape& shape : {paragraph(), code()}) {
@@ -226,6 +227,138 @@ TEST_F(AnswerIntake, AnAnswerThatEndsWhileTakingInDrawsAsOneGivenAllAtOnce) {
         ASSERT_EQ(a->pixelHeight(), b->pixelHeight()) << shape.name;
         EXPECT_TRUE(a->pixels() == b->pixels()) << shape.name;
     }
+}
+
+// A code block of 1,000 lines written in appends of 8 KB, each cut inside a line, with comments and
+// strings running over appends: the main thread colours none of its lines (they are coloured beside
+// it, from where the lines before left the grammar), and once the answer has ended and its views have
+// taken all in, it draws what the same answer given whole, coloured on the main thread, draws, in both
+// appearances.
+TEST_F(AnswerIntake, CodeWrittenInAppendsIsColouredBesideTheMainThreadAndDrawsAsColouredOnIt) {
+    const std::string start = "The code:\n\n```cpp\n";
+    std::string block;
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 97 == 5) block += "/* a comment that runs\n   over lines, " + std::to_string(i) + "\n";
+        if (i % 97 == 9) block += "   and ends here */ ";
+        const std::string n = std::to_string(i);
+        block += i % 5 == 0 ? "const char* name" + n + " = \"text " + n + "\";\n"
+                            : "    int line" + n + " = " + n + " * 2; // twice\n";
+    }
+    const std::string end = "```\n\nThat is the end.";
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        SCOPED_TRACE(style == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light");
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        auto paced = showList();
+        paced.replay->feed(answerEvent("WIP", start));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+        const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
+        const std::size_t beforeAll = Highlight::SyntaxHighlighter::linesColoured();
+        for (std::size_t at = 0; at < block.size(); at += 8 * 1024) {
+            paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                     json(block.substr(at, 8 * 1024)) + "}"));
+            paced.list->layoutIfNeeded();
+            nextFrame(*paced.list);
+        }
+        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        EXPECT_EQ(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 0u)
+            << "lines coloured on the main thread";
+        EXPECT_GE(Highlight::SyntaxHighlighter::linesColoured() - beforeAll, 1000u);
+        paced.replay->feed(
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
+        paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+        paced.replay->finish();
+        paced.list->layoutIfNeeded();
+        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        ASSERT_FALSE(takesIn(*paced.list));
+
+        auto whole = showList();
+        whole.replay->feed(answerEvent("FINISHED", start + block + end));
+        whole.replay->finish();
+        whole.list->layoutIfNeeded();
+        ASSERT_FALSE(takesIn(*whole.list));
+
+        const auto a = answerPicture(*paced.list);
+        const auto b = answerPicture(*whole.list);
+        ASSERT_TRUE(a && b);
+        // A picture taller than the surfaces cairo makes is empty.
+        ASSERT_GT(a->pixelHeight(), 1000);
+        ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
+        ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
+        EXPECT_TRUE(a->pixels() == b->pixels());
+    }
+}
+
+// One append of code whose block comment runs over hundreds of lines, more than one piece of what is
+// made beside the main thread: each piece goes on from where the piece before it left the grammar, so
+// the lines past the first piece still colour as the comment they are in, as the same answer given
+// whole draws them.
+TEST_F(AnswerIntake, ACommentRunningOverThePiecesOfAnAppendColoursAsOne) {
+    const std::string start = "The code:\n\n```cpp\n";
+    std::string block = "int first = 1;\n/* a comment\n";
+    for (int i = 0; i < 600; ++i) block += "   int inside" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    block += "*/\nint last = 2;\n";
+    const std::string end = "```\n\nThat is the end.";
+    ASSERT_GT(block.size(), 3 * TextIntake::bytesPerFrame);
+
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
+    paced.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
+    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_FALSE(takesIn(*paced.list));
+
+    auto whole = showList();
+    whole.replay->feed(answerEvent("FINISHED", start + block + end));
+    whole.replay->finish();
+    whole.list->layoutIfNeeded();
+    ASSERT_FALSE(takesIn(*whole.list));
+
+    const auto a = answerPicture(*paced.list);
+    const auto b = answerPicture(*whole.list);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->pixelHeight(), 1000);
+    ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
+    ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
+    EXPECT_TRUE(a->pixels() == b->pixels());
+}
+
+// An answer that ends while its code block is still taking in 40 KB that came in one append: the rest
+// of the block is coloured beside the main thread too, not a frame's share at a time on it; the main
+// thread colours the block's last few lines at most.
+TEST_F(AnswerIntake, CodeStillTakenInWhenTheAnswerEndsIsColouredBesideTheMainThread) {
+    auto shown = showList();
+    shown.replay->feed(answerEvent("WIP", "The code:\n\n```cpp\n"));
+    shown.list->layoutIfNeeded();
+    nextFrame(*shown.list);
+    std::string block;
+    for (int i = 0; block.size() < 40000; ++i)
+        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
+    const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
+    shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                             json(block.substr(0, block.size() - 10)) + "}"));
+    shown.list->layoutIfNeeded();
+    // The rest comes with the answer's end, in one read.
+    shown.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                             json(block.substr(block.size() - 10) + "```\n\nThat is the end.") + "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    shown.replay->finish();
+    shown.list->layoutIfNeeded();
+    int frames = 0;
+    for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    ASSERT_FALSE(takesIn(*shown.list));
+    const std::size_t lines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
+    EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
+        << "lines coloured on the main thread, of " << lines;
+    // A frame's share of it a frame, and a few frames more.
+    EXPECT_LE(static_cast<std::size_t>(frames), block.size() / TextIntake::bytesPerFrame + 4);
 }
 
 // A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added

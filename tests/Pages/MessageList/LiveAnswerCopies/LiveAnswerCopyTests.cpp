@@ -605,9 +605,9 @@ TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) 
     EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
 
     // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
-    // The code view has its width, so its text is set beside the main thread: a byte of it costs the
-    // frame its colouring alone, and it may show a frame after the one that coloured it. So the
-    // frames up to each one stay within their allowances and one more.
+    // The code view has its width, so its text is coloured and set beside the main thread: a byte of it
+    // costs the frame the placing of its line, and it may show a frame after the one that sent it. So
+    // the frames up to each one stay within their allowances and one more.
     constexpr std::size_t cellCost = 32;
     const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
     std::size_t work = 0;

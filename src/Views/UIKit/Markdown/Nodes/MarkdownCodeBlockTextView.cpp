@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
@@ -27,6 +28,16 @@ Highlight::SyntaxHighlighter* sharedHighlighter() {
         return std::move(*made);
     }();
     return highlighter.get();
+}
+
+// The highlighter of the thread that colours code being written beside the main thread; made there on
+// first use and never destroyed, as that thread may colour while the program ends.
+Highlight::SyntaxHighlighter* workerHighlighter(const std::filesystem::path& definitions) {
+    static Highlight::SyntaxHighlighter* const highlighter = [&definitions] {
+        auto made = Highlight::SyntaxHighlighter::make(definitions, "xcode");
+        return made ? made->release() : nullptr;
+    }();
+    return highlighter;
 }
 
 // The length of a space separator (or tab) at the start of text, 0 for anything else.
@@ -133,6 +144,20 @@ NSAttributedString styledCode(const NSAttributedString& coloured, const UIFontPt
     return out;
 }
 
+// The block's lines at its line height.
+NSParagraphStyle codeParagraph(const MarkdownConfig& config) {
+    NSParagraphStyle paragraph;
+    paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
+    return paragraph;
+}
+
+CGFloat codeAdvance(const MarkdownConfig& config) {
+    static std::map<UIFontPtr, CGFloat> advances;
+    const auto found = advances.find(config.blockCodeFont);
+    if (found != advances.end()) return found->second;
+    return advances[config.blockCodeFont] = monospacedAdvance(config.blockCodeFont);
+}
+
 }  // namespace
 
 std::string_view trimmedCodeSpaces(std::string_view code) {
@@ -177,21 +202,78 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     // Lines before the last one shown keep their colours: each line's colours follow from the lines
     // before it only.
-    if (kept_ && (kept_->language != language_ || kept_->dark != dark || !trimmed.starts_with(kept_->code) ||
-                  coloured_.length() < kept_->units))
-        kept_.reset();
+    const bool anew = kept_ && (kept_->language != language_ || kept_->dark != dark ||
+                                !trimmed.starts_with(kept_->code) || coloured_.length() < kept_->units);
+    if (anew) kept_.reset();
+    // What is being made goes on from the lines kept (or from the start) with lines the code still has;
+    // a piece that does not is called off, and those after it, which go on from it.
+    std::size_t covered = kept_ ? kept_->code.size() : 0;
+    for (std::size_t i = 0; i < making_.size(); ++i) {
+        const Making& piece = *making_[i];
+        if (anew || piece.language != language_ || piece.dark != dark ||
+            trimmed.substr(covered, piece.wholeLines) != std::string_view(piece.code).substr(0, piece.wholeLines)) {
+            while (making_.size() > i) {
+                NSLayoutManager::cancelPreparedLayout(making_.back()->ticket);
+                making_.pop_back();
+            }
+            break;
+        }
+        covered += piece.wholeLines;
+    }
     const bool continues = kept_.has_value();
-    if (!continues) {
+    if (!continues && making_.empty()) {
         // Coloured anew: what is shown and what was sent ahead are of other colours.
         shownAsColoured_ = 0;
         ahead_.reset();
     }
+    const bool colours = highlighter && language_ && *language_ != "text";
+    const bool wasMaking = !making_.empty();
+    const bool allMade = takeMade(dark);
     std::string_view tail = trimmed.substr(kept_ ? kept_->code.size() : 0);
+
+    // Code being written, or still being taken in once written, is coloured, styled and set beside the
+    // main thread, more than a little of it at a time: the main thread shows its lines once they are
+    // made. What was made is all of it.
+    if ((written_ || isTakingIn() || wasMaking) && colours && !colourHere_ && textContainer().size.width > 0 &&
+        highlighter->definitionFor(*language_)) {
+        const std::size_t colouredEnd = coloured_.string().size();
+        if (allMade && kept_ && colouredEnd == trimmed.size() &&
+            std::string_view(coloured_.string()).substr(kept_->code.size()) == tail) {
+            showUpTo(colouredEnd);
+            return steps_.stop();
+        }
+        // What arrived after the pieces sent goes after them, unless the last one has it already.
+        std::string_view rest = trimmed.substr(covered);
+        if (!making_.empty() && std::string_view(making_.back()->code).substr(making_.back()->wholeLines) == rest)
+            rest = {};
+        if (!making_.empty() || rest.size() * TextIntake::codeCost > TextIntake::smallBytes) {
+            if (highlighter->needsGrammar(*language_)) {
+                highlighter->prepareGrammar(*language_);
+                return startTakingIn();
+            }
+            // What comes back is shown from a frame's allowance: a piece is at most a frame's share, in
+            // whole lines, and all go at once, so that colouring one overlaps setting the one before.
+            constexpr std::size_t mostMade = TextIntake::bytesPerFrame;
+            bool sent = true;
+            while (!rest.empty() && sent) {
+                std::string_view piece = rest;
+                if (piece.size() > mostMade) {
+                    const std::size_t lineEnd = piece.rfind('\n', mostMade - 1);
+                    const std::size_t end =
+                        lineEnd != std::string_view::npos ? lineEnd : piece.find('\n', mostMade);
+                    if (end != std::string_view::npos) piece = piece.substr(0, end + 1);
+                }
+                sent = sendToMake(piece, dark);
+                rest.remove_prefix(piece.size());
+            }
+            if (sent) return startTakingIn();
+            cancelMaking();
+        }
+    }
 
     // Code being written is taken in a frame's share at a time, in whole lines, its last line coming
     // once every line before it is in. When the view has its width it is set beside the main thread,
     // and the share is of colouring only.
-    const bool colours = highlighter && language_ && *language_ != "text";
     const bool sendsAhead = (written_ || ahead_.waiting() || colourBehind_) && textContainer().size.width > 0;
     bool behind = false;
     if (sendsAhead || written_ || isTakingIn()) {
@@ -221,7 +303,7 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         }
     }
     colourBehind_ = sendsAhead && behind;
-    if (behind && tail.empty() && continues) return sendsAhead ? showColoured() : startTakingIn();
+    if (behind && tail.empty() && kept_) return sendsAhead ? showColoured() : startTakingIn();
 
     std::optional<NSAttributedString> text;
     std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
@@ -237,11 +319,21 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         plain.foregroundColor = config.blockCodeColor;
         text = NSAttributedString(tail, plain);
     }
-    NSParagraphStyle paragraph;
-    paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
-    static const CGFloat advance = monospacedAdvance(config.blockCodeFont);
-    NSAttributedString styled = styledCode(*text, config.blockCodeFont, paragraph, advance);
+    takeColoured(tail, styledCode(*text, config.blockCodeFont, codeParagraph(config), codeAdvance(config)),
+                 std::move(atLastLine), dark);
+    if (sendsAhead) return showColoured();
+    showUpTo(coloured_.string().size());
+    if (behind)
+        startTakingIn();
+    else
+        steps_.stop();
+}
 
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::takeColoured(
+    std::string_view tail, NSAttributedString styled,
+    std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine, bool dark) {
+    const bool continues = kept_.has_value();
     if (!kept_) kept_ = Kept{{}, 0, nullptr, language_, dark};
     const std::size_t from = kept_->units;
     if (const std::size_t lastLine = tail.rfind('\n'); lastLine != std::string_view::npos) {
@@ -249,17 +341,76 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
         kept_->units += styled.utf16Offset(lastLine + 1);
         kept_->atLastLine = std::move(atLastLine);
     }
-    if (continues) {
+    if (continues && coloured_.length() > 0) {
         shownAsColoured_ = std::min(shownAsColoured_, coloured_.byteOffset(from));
         coloured_.replaceCharacters({from, coloured_.length() - from}, styled);
-    } else
-        coloured_ = std::move(styled);
-    if (sendsAhead) return showColoured();
-    showUpTo(coloured_.string().size());
-    if (behind)
-        startTakingIn();
-    else
-        steps_.stop();
+    } else {
+        // A copy, as the text shown and its layout take one (an empty block too, which a long one
+        // follows): the three grow their runs alike, a frame that grows one growing the others.
+        coloured_ = NSAttributedString(styled);
+    }
+}
+
+template <MarkdownAdapter Adapter>
+bool MarkdownCodeBlockTextView<Adapter>::sendToMake(std::string_view piece, bool dark) {
+    auto making = std::make_shared<Making>();
+    making->code = std::string(piece);
+    making->wholeLines = piece.rfind('\n') + 1;
+    making->language = language_;
+    making->dark = dark;
+    // The worker's highlighter goes on from the state the lines before left, as this one would: those
+    // kept, or those of the piece sent before, coloured just before this one.
+    std::shared_ptr<const Making> previous = making_.empty() ? nullptr : making_.back();
+    auto make = [making = std::weak_ptr<Making>(making), code = making->code, language = *language_,
+                 previous = std::move(previous), before = kept_ ? kept_->atLastLine : nullptr, dark,
+                 font = config.blockCodeFont, paragraph = codeParagraph(config), advance = codeAdvance(config),
+                 definitions = Foundation::Bundle::main().resourcePath() / "highlight"]()
+        -> std::optional<NSAttributedString> {
+        const auto out = making.lock();
+        if (!out || (previous && !previous->coloured)) return std::nullopt;
+        auto* highlighter = workerHighlighter(definitions);
+        if (!highlighter) return std::nullopt;
+        highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
+        auto coloured = highlighter->highlight(code, language, previous ? previous->atLastLine.get() : before.get());
+        // A grammar that does not load leaves the block to the main thread, which shows it plain.
+        if (!coloured) return std::nullopt;
+        out->atLastLine = std::move(coloured->atLastLine);
+        out->styled = styledCode(coloured->text, font, paragraph, advance);
+        out->coloured = true;
+        return out->styled;
+    };
+    making->ticket = layoutManager().prepareLayout(std::move(make), {config.blockCodeFont});
+    if (making->ticket == 0) return false;
+    making_.push_back(std::move(making));
+    return true;
+}
+
+template <MarkdownAdapter Adapter>
+bool MarkdownCodeBlockTextView<Adapter>::takeMade(bool dark) {
+    bool took = false;
+    while (!making_.empty() && NSLayoutManager::isLayoutPrepared(making_.front()->ticket)) {
+        const auto& made = making_.front();
+        if (!made->styled) {
+            cancelMaking();
+            colourHere_ = true;
+            break;
+        }
+        // Placing its lines costs the frame; a frame with no room left shows it in the next.
+        const std::size_t size = made->code.size();
+        if (TextIntake::take(size) < size) break;
+        takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
+        making_.pop_front();
+        took = true;
+    }
+    // What was made is set, its last line too, as short code that came whole shows it.
+    if (took) showUpTo(coloured_.string().size());
+    return making_.empty();
+}
+
+template <MarkdownAdapter Adapter>
+void MarkdownCodeBlockTextView<Adapter>::cancelMaking() {
+    for (const auto& piece : making_) NSLayoutManager::cancelPreparedLayout(piece->ticket);
+    making_.clear();
 }
 
 template <MarkdownAdapter Adapter>

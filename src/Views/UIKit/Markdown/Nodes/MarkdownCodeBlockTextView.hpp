@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,31 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
         bool dark = false;
     };
 
+    // A piece of code coloured, styled and set beside the main thread: what was sent, and what came
+    // back. Pieces go one after another, each from where the lines of the one before left the grammar.
+    struct Making {
+        std::uint64_t ticket = 0;
+        std::string code;  // from the start of a line
+        std::size_t wholeLines = 0;  // bytes of `code` up to its last line break
+        std::optional<std::string> language;
+        bool dark = false;
+        // Set beside the main thread, read once the work is done (and by the next piece's colouring).
+        std::optional<UIKit::NSAttributedString> styled;
+        std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine;
+        bool coloured = false;
+    };
+
     // Takes the next frames' shares of the code in until all of it is shown.
     void startTakingIn();
+    // Adds the tail of the code, coloured and styled, to coloured_ (after the lines kept).
+    void takeColoured(std::string_view tail, UIKit::NSAttributedString styled,
+                      std::shared_ptr<const Highlight::SyntaxHighlighter::LineState> atLastLine, bool dark);
+    // Sends a piece of the code, from where the pieces sent end, to be coloured, styled and set beside
+    // the main thread; false when it cannot be.
+    bool sendToMake(std::string_view piece, bool dark);
+    // Takes in the pieces made, in order, as far as the frame has room; whether all sent are in.
+    bool takeMade(bool dark);
+    void cancelMaking();
     // Shows the coloured code, or sends it ahead to be set and shows the lines that are set.
     void showColoured();
     // Shows the lines of coloured_ that are set; whether some are still to come.
@@ -69,6 +93,9 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     // Coloured code goes ahead to be set; what arrived is still to be coloured, a frame's share at a time.
     bool colourBehind_ = false;
     TextIntake::Ahead ahead_;
+    std::deque<std::shared_ptr<Making>> making_;
+    // What is made beside the main thread came back uncoloured: the block is coloured here.
+    bool colourHere_ = false;
     TextIntake::Steps steps_;
 };
 
