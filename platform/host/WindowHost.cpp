@@ -21,6 +21,7 @@
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/FramePixels.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
@@ -54,6 +55,7 @@ struct WindowHost::Impl {
     std::vector<std::uint32_t> pixels;
     FrameDamage damage;
     std::vector<PixelRect> lastDrawn;
+    WindowHost::FrameWork lastWork;
     // The on-screen keyboard as the last frame drew it: the views under it are drawn anew when it
     // moves, comes or goes.
     std::optional<detail::KeyboardPanelLook> keyboard;
@@ -96,7 +98,7 @@ std::vector<UIKit::UIWindow*> windowsByLevel() {
 }
 
 bool layerAnimates(const UIKit::CALayer& layer) {
-    if (!layer.animationKeys().empty()) return true;
+    if (layer.hasAnimations()) return true;
     for (const auto& sub : layer.sublayers())
         if (layerAnimates(*sub)) return true;
     return false;
@@ -104,7 +106,7 @@ bool layerAnimates(const UIKit::CALayer& layer) {
 
 bool viewAnimates(const UIKit::UIView& view) {
     if (view.isHidden()) return false;
-    if (layerAnimates(*view.layer())) return true;
+    if (layerAnimates(view.shownLayer())) return true;
     for (const auto& sub : view.subviews())
         if (viewAnimates(*sub)) return true;
     return false;
@@ -204,6 +206,8 @@ void WindowHost::deliverInput(const std::vector<UIKit::UIWindow*>& windows, doub
 
 void WindowHost::frame(double now) {
     auto& m = *impl_;
+    const std::uint64_t passesBefore = UIKit::UIView::layoutPassCount();
+    const unsigned long long masksBefore = ViewPainter::masksPainted();
     m.lastStart = now;
     m.changed = false;
     m.redraw = false;
@@ -245,6 +249,8 @@ void WindowHost::frame(double now) {
         m.window->present(m.pixels.data(), m.width, m.height, presented);
     }
     m.lastDrawn = region.rects;
+    m.lastWork = {m.damage.lastVisited(), UIKit::UIView::layoutPassCount() - passesBefore,
+                  ViewPainter::masksPainted() - masksBefore};
     ++m.frames;
     // Touches from now on are aimed at what this frame shows; those that came while it was drawn
     // were aimed at the one before.
@@ -322,6 +328,8 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
 }
 
 const std::vector<PixelRect>& WindowHost::lastDrawn() const { return impl_->lastDrawn; }
+
+const WindowHost::FrameWork& WindowHost::lastFrameWork() const { return impl_->lastWork; }
 
 int WindowHost::run() {
     auto& m = *impl_;

@@ -29,6 +29,8 @@ public:
     void paintView(const UIKit::UIView& view);
     // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
     void paintViewContents(const UIKit::UIView& view);
+    // Counts the mask layers painted, by any painter.
+    static unsigned long long masksPainted() { return masksPainted_; }
 
 private:
     void paintLayer(const UIKit::CALayer& layer);
@@ -43,6 +45,7 @@ private:
     int portalDepth_ = 0;
     const FrameDamage* damage_ = nullptr;
     const DamageRegion* region_ = nullptr;
+    static inline unsigned long long masksPainted_ = 0;
 };
 
 }  // namespace Render
