@@ -56,6 +56,8 @@ struct WindowHost::Impl {
     FrameDamage damage;
     std::vector<PixelRect> lastDrawn;
     WindowHost::FrameWork lastWork;
+    // The visible windows by level: for a turn's passing look, and for the frame being drawn.
+    std::vector<UIKit::UIWindow*> levels, frameWindows;
     // The on-screen keyboard as the last frame drew it: the views under it are drawn anew when it
     // moves, comes or goes.
     std::optional<detail::KeyboardPanelLook> keyboard;
@@ -88,9 +90,9 @@ struct WindowHost::Impl {
 };
 
 namespace {
-// Visible windows from back to front (level, then creation order).
-std::vector<UIKit::UIWindow*> windowsByLevel() {
-    std::vector<UIKit::UIWindow*> list;
+// Visible windows from back to front (level, then creation order), into a list kept from turn to turn.
+const std::vector<UIKit::UIWindow*>& windowsByLevel(std::vector<UIKit::UIWindow*>& list) {
+    list.clear();
     for (auto* w : UIKit::UIApplication::shared().windows())
         if (!w->isHidden()) list.push_back(w);
     std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
@@ -211,7 +213,7 @@ void WindowHost::frame(double now) {
     m.lastStart = now;
     m.changed = false;
     m.redraw = false;
-    deliverInput(windowsByLevel(), now);
+    deliverInput(windowsByLevel(m.levels), now);
     Concurrency::MainActor::drain();
     // The input method's candidates follow the caret.
     if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
@@ -227,13 +229,13 @@ void WindowHost::frame(double now) {
     m.last = now;
     UIKit::UIAnimationClock::advance(dt);
     UIKit::CADisplayLink::frame(now);
-    for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
+    for (auto* w : windowsByLevel(m.levels)) w->advanceTouchTime(now);
     m.input.heldUntil(now);
     if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height)) {
         m.pixels = FramePixels::take(m.width, m.height);
         m.damage.invalidate();
     }
-    const auto windows = windowsByLevel();
+    const auto& windows = windowsByLevel(m.frameWindows);
     const auto keyboard = detail::keyboardPanelLook(m.height, m.options.windowScale);
     if (keyboard != m.keyboard) m.damage.invalidate();
     m.keyboard = keyboard;
@@ -273,7 +275,7 @@ bool WindowHost::wantsFrame() {
     if (UIKit::CADisplayLink::runningCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
         UIKit::runningPresentationCount() > 0)
         return true;
-    for (auto* w : windowsByLevel())
+    for (auto* w : windowsByLevel(m.levels))
         if (viewAnimates(*w)) return true;
     return false;
 }
@@ -308,7 +310,7 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
             return true;
         }
         // A hidden window still takes its input (a close).
-        if (!m.taken.empty()) deliverInput(windowsByLevel(), now);
+        if (!m.taken.empty()) deliverInput(windowsByLevel(m.levels), now);
         if (m.stopping) return false;
         // No frame: the animation clock keeps the time all the same, so that an animation begun
         // by the next job starts from now.

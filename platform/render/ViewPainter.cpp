@@ -340,9 +340,11 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
             // Views are never made const; the painter only sees them through const references.
             const_cast<UIView*>(view)->prepareContent(CGRect{x1, y1, x2 - x1, y2 - y1});
         }
-        auto context = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
+        // One context for every view the painter draws: a frame makes none of its own for each.
+        if (!context_) context_ = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
+        else UIKit::detail::CGContextAccess::reset(*context_);
         cairo_save(cr_);
-        view->draw(*context, bounds);
+        view->draw(*context_, bounds);
         cairo_restore(cr_);
         if (auto* portal = dynamic_cast<const UIPortalView*>(view)) paintPortal(*portal, bounds);
     }
@@ -546,6 +548,8 @@ bool keepsNothingOf(const CALayer& mask, const CGRect& box, double margin) {
 }
 
 }  // namespace
+
+ViewPainter::~ViewPainter() = default;
 
 // The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
 // alpha.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 typedef struct _cairo cairo_t;
 
 namespace UIKit {
+class CGContext;
 class UIView;
 class CALayer;
 class UIPortalView;
@@ -22,6 +25,7 @@ struct DamageRegion;
 class ViewPainter {
 public:
     ViewPainter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
+    ~ViewPainter();
     // Paints only the views whose drawing reaches into the region (the context is clipped to it),
     // after damage measured this frame's views and let them make what shows.
     ViewPainter(cairo_t* cr, double scale, const FrameDamage& damage, const DamageRegion& region)
@@ -46,6 +50,7 @@ private:
     const FrameDamage* damage_ = nullptr;
     const DamageRegion* region_ = nullptr;
     static inline unsigned long long masksPainted_ = 0;
+    std::unique_ptr<UIKit::CGContext> context_;
 };
 
 }  // namespace Render
