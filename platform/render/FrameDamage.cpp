@@ -486,13 +486,14 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
     // Its drawing comes from what it is not told of: looked at in every measure.
-    if (!e.watched) {
-        const bool always = !layer.sublayers().empty() || layer.mask || dynamic_cast<const CAGradientLayer*>(&layer) ||
-                            dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
-        if (always || view.contentVersion() != view.UIView::contentVersion()) {
-            e.watched = true;
-            watched_.push_back({view.weak_from_this(), &view, always});
-        }
+    const bool always = !layer.sublayers().empty() || layer.mask || dynamic_cast<const CAGradientLayer*>(&layer) ||
+                        dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
+    if ((!e.watch || (always && !e.watchedAlways)) &&
+        (always || view.contentVersion() != view.UIView::contentVersion())) {
+        // A new record; one kept from before goes with its number.
+        e.watch = ++watches_;
+        e.watchedAlways = always;
+        watched_.push_back({view.weak_from_this(), &view, e.watch, always});
     }
     if (animates(layer)) animating_ = true;
 
@@ -632,8 +633,8 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
     std::erase_if(watched_, [&](const Watched& w) {
         const auto view = w.view.lock();
         const auto it = entries_.find(w.key);
-        if (!view || it == entries_.end() || it->second.blank) {
-            if (it != entries_.end()) it->second.watched = false;
+        if (!view || it == entries_.end() || it->second.blank || it->second.watch != w.id) {
+            if (it != entries_.end() && it->second.watch == w.id) it->second.watch = 0;
             return true;
         }
         if (w.always || view->contentVersion() != it->second.content) view->noteShownChange();

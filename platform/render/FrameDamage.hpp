@@ -112,7 +112,8 @@ private:
         Box subtreeBefore;  // at the measure before
         std::uint32_t pass = 0;
         bool blank = false;  // not drawn (hidden): nothing below it is kept
-        bool watched = false;
+        std::uint64_t watch = 0;  // its record among the watched, none when 0
+        bool watchedAlways = false;
         // The subviews in their order: those that changed places with others are drawn again.
         std::vector<const UIKit::UIView*> subviews;
         Given inside;
@@ -123,8 +124,10 @@ private:
     struct Watched {
         std::weak_ptr<const UIKit::UIView> view;
         const UIKit::UIView* key = nullptr;
+        std::uint64_t id = 0;
         bool always = false;
     };
+    std::uint64_t watches_ = 0;
     std::vector<Watched> watched_;
     // Views that left their superview or stopped being drawn: dropped with what was below them
     // unless measured again elsewhere.

@@ -350,6 +350,17 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
         {"the stripe turns green, its view told nothing",
          [](PartialFrames& t) { t.card->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1}; }, 1,
          0.05},
+        {"a stripe layer comes on the note",
+         [](PartialFrames& t) {
+             auto stripe = CALayer::make();
+             stripe->setFrame({0, 0, 30, 6});
+             stripe->backgroundColor = CGColor{1, 0, 0, 1};
+             t.note->layer()->addSublayer(stripe);
+         },
+         1, 0.04},
+        {"the note's stripe turns green, the label told nothing",
+         [](PartialFrames& t) { t.note->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1}; }, 1,
+         0.04},
         {"the note hides", [](PartialFrames& t) { t.note->setHidden(true); }, 1, 0.04},
         {"the note shows again", [](PartialFrames& t) { t.note->setHidden(false); }, 1, 0.04},
         {"the footer moves into the card", [](PartialFrames& t) { t.card->addSubview(t.footer); }, 1, 0.1},
