@@ -271,10 +271,14 @@ struct FrameDamage::Placed {
     Placed() = default;
     explicit Placed(const Given& g)
         : clip(g.clip), context(g.context), traits(g.traits), opacity(g.opacity), ox(g.ox), oy(g.oy) {
-        cairo_matrix_init(&matrix, g.matrix[0], g.matrix[1], g.matrix[2], g.matrix[3], g.matrix[4], g.matrix[5]);
+        cairo_matrix_init(&matrix, g.matrix[0], g.matrix[1], g.matrix[2], g.matrix[3], g.matrix[4],
+                          g.matrix[5]);
     }
     Given given() const {
-        return {{matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0}, clip, context, traits, opacity, ox, oy};
+        const double m[6] = {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+        Given g{{}, clip, context, traits, opacity, ox, oy};
+        std::copy(m, m + 6, g.matrix);
+        return g;
     }
 };
 
@@ -282,7 +286,8 @@ void FrameDamage::damage(const Box& box) {
     if (!box.isEmpty()) damaged_.push_back(box);
 }
 
-void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree, bool force) {
+void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree,
+                       bool force) {
     force = force || forceRest_;
     const auto known = entries_.find(&view);
     if (!force && known != entries_.end() && !view.shownChanged()) {
@@ -486,7 +491,8 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
     // Its drawing comes from what it is not told of: looked at in every measure.
-    const bool always = !layer.sublayers().empty() || layer.mask || dynamic_cast<const CAGradientLayer*>(&layer) ||
+    const bool always = !layer.sublayers().empty() || layer.mask ||
+                        dynamic_cast<const CAGradientLayer*>(&layer) ||
                         dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
     if ((!e.watch || (always && !e.watchedAlways)) &&
         (always || view.contentVersion() != view.UIView::contentVersion())) {
@@ -643,7 +649,8 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
     // While anything animates, what shows changes with the time alone: every view is measured, and
     // once more after the last animation ends.
     const bool presenting = runningPresentationCount() > 0;
-    bool force = whole_ || animating_ || presenting || presenting_ || CALayer::animationsAdded() != animationsAdded_;
+    bool force =
+        whole_ || animating_ || presenting || presenting_ || CALayer::animationsAdded() != animationsAdded_;
     presenting_ = presenting;
     animationsAdded_ = CALayer::animationsAdded();
     animating_ = false;
@@ -672,7 +679,8 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
         const std::uint64_t inputs = LayoutEngine::inputGeneration();
         const int generation = LayoutEngine::generation();
         walk(*window, screen, index++, all, force);
-        // What the measure made or changed (a long grid's part come into view) is laid out before it is drawn.
+        // What the measure made or changed (a long grid's part come into view) is laid out before it is
+        // drawn.
         if (laidOut != UIView::shownChangeCount() || inputs != LayoutEngine::inputGeneration() ||
             generation != LayoutEngine::generation())
             layoutStale_ = true;

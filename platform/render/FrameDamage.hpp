@@ -91,7 +91,8 @@ private:
         friend bool operator==(const Given&, const Given&) = default;
     };
     // `force`: the view and everything below it are measured again, marked or not.
-    void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree, bool force);
+    void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree,
+              bool force);
     void dropGone();
     void damage(const Box& box);
     // Where a view's ink was at the last frame: it moved with the pixels of a shifted area.

@@ -483,8 +483,11 @@ struct OutlineCrossings {
     }
     void curve(CGPoint p0, CGPoint p1, CGPoint p2, CGPoint p3, int depth) {
         if (near) return;
-        if (std::max({p0.x, p1.x, p2.x, p3.x}) >= box.minX() && std::min({p0.x, p1.x, p2.x, p3.x}) <= box.maxX() &&
-            std::max({p0.y, p1.y, p2.y, p3.y}) >= box.minY() && std::min({p0.y, p1.y, p2.y, p3.y}) <= box.maxY()) {
+        const bool reaches = std::max({p0.x, p1.x, p2.x, p3.x}) >= box.minX() &&
+                             std::min({p0.x, p1.x, p2.x, p3.x}) <= box.maxX() &&
+                             std::max({p0.y, p1.y, p2.y, p3.y}) >= box.minY() &&
+                             std::min({p0.y, p1.y, p2.y, p3.y}) <= box.maxY();
+        if (reaches) {
             if (depth == 0) {
                 near = true;
                 return;

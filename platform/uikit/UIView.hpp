@@ -163,7 +163,8 @@ public:
     void noteShownChange() const {
         ++shownChanges_;
         shownChanged_ = true;
-        for (const UIView* v = parent_; v && !v->shownChangedBelow_; v = v->parent_) v->shownChangedBelow_ = true;
+        for (const UIView* v = parent_; v && !v->shownChangedBelow_; v = v->parent_)
+            v->shownChangedBelow_ = true;
     }
     void clearShownChanges() const { shownChanged_ = shownChangedBelow_ = false; }
     // Counts the changes noted on any view.

@@ -348,8 +348,10 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          },
          1, 0.05},
         {"the stripe turns green, its view told nothing",
-         [](PartialFrames& t) { t.card->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1}; }, 1,
-         0.05},
+         [](PartialFrames& t) {
+             t.card->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1};
+         },
+         1, 0.05},
         {"a stripe layer comes on the note",
          [](PartialFrames& t) {
              auto stripe = CALayer::make();
@@ -359,12 +361,15 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          },
          1, 0.04},
         {"the note's stripe turns green, the label told nothing",
-         [](PartialFrames& t) { t.note->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1}; }, 1,
-         0.04},
+         [](PartialFrames& t) {
+             t.note->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1};
+         },
+         1, 0.04},
         {"the note hides", [](PartialFrames& t) { t.note->setHidden(true); }, 1, 0.04},
         {"the note shows again", [](PartialFrames& t) { t.note->setHidden(false); }, 1, 0.04},
         {"the footer moves into the card", [](PartialFrames& t) { t.card->addSubview(t.footer); }, 1, 0.1},
-        {"the card moves with the footer in it", [](PartialFrames& t) { t.card->setCenter({200, 40}); }, 1, 0.1},
+        {"the card moves with the footer in it", [](PartialFrames& t) { t.card->setCenter({200, 40}); }, 1,
+         0.1},
     };
     frameMatchesAWholeRedraw("the first frame");
     for (const auto& change : changes) {

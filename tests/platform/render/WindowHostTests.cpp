@@ -739,10 +739,12 @@ TEST_F(TapTest, ABlinksFrameLooksAtTheCaretsViewAloneAndLaysOutOnceAtMost) {
         if (host->turn(end)) {
             ++blinks;
             const auto work = host->lastFrameWork();
-            EXPECT_LE(work.viewsMeasured, looked) << "blink " << blinks << " looked again at views that did not change ("
-                                                 << views << " rows' views on the screen)";
+            EXPECT_LE(work.viewsMeasured, looked)
+                << "blink " << blinks << " looked again at views that did not change (" << views
+                << " rows' views on the screen)";
             EXPECT_LE(work.layoutPasses, 1u) << "blink " << blinks;
-            EXPECT_EQ(work.masksPainted, 0u) << "blink " << blinks << " painted the ring its place lies inside";
+            EXPECT_EQ(work.masksPainted, 0u)
+                << "blink " << blinks << " painted the ring its place lies inside";
         }
     ASSERT_GE(blinks, 2) << "the caret did not blink";
 }
