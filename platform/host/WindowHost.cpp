@@ -21,6 +21,7 @@
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/FramePixels.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
@@ -54,6 +55,9 @@ struct WindowHost::Impl {
     std::vector<std::uint32_t> pixels;
     FrameDamage damage;
     std::vector<PixelRect> lastDrawn;
+    WindowHost::FrameWork lastWork;
+    // The visible windows by level: for a turn's passing look, and for the frame being drawn.
+    std::vector<UIKit::UIWindow*> levels, frameWindows;
     // The on-screen keyboard as the last frame drew it: the views under it are drawn anew when it
     // moves, comes or goes.
     std::optional<detail::KeyboardPanelLook> keyboard;
@@ -86,9 +90,9 @@ struct WindowHost::Impl {
 };
 
 namespace {
-// Visible windows from back to front (level, then creation order).
-std::vector<UIKit::UIWindow*> windowsByLevel() {
-    std::vector<UIKit::UIWindow*> list;
+// Visible windows from back to front (level, then creation order), into a list kept from turn to turn.
+const std::vector<UIKit::UIWindow*>& windowsByLevel(std::vector<UIKit::UIWindow*>& list) {
+    list.clear();
     for (auto* w : UIKit::UIApplication::shared().windows())
         if (!w->isHidden()) list.push_back(w);
     std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
@@ -96,7 +100,7 @@ std::vector<UIKit::UIWindow*> windowsByLevel() {
 }
 
 bool layerAnimates(const UIKit::CALayer& layer) {
-    if (!layer.animationKeys().empty()) return true;
+    if (layer.hasAnimations()) return true;
     for (const auto& sub : layer.sublayers())
         if (layerAnimates(*sub)) return true;
     return false;
@@ -104,7 +108,7 @@ bool layerAnimates(const UIKit::CALayer& layer) {
 
 bool viewAnimates(const UIKit::UIView& view) {
     if (view.isHidden()) return false;
-    if (layerAnimates(*view.layer())) return true;
+    if (layerAnimates(view.shownLayer())) return true;
     for (const auto& sub : view.subviews())
         if (viewAnimates(*sub)) return true;
     return false;
@@ -204,10 +208,12 @@ void WindowHost::deliverInput(const std::vector<UIKit::UIWindow*>& windows, doub
 
 void WindowHost::frame(double now) {
     auto& m = *impl_;
+    const std::uint64_t passesBefore = UIKit::UIView::layoutPassCount();
+    const unsigned long long masksBefore = ViewPainter::masksPainted();
     m.lastStart = now;
     m.changed = false;
     m.redraw = false;
-    deliverInput(windowsByLevel(), now);
+    deliverInput(windowsByLevel(m.levels), now);
     Concurrency::MainActor::drain();
     // The input method's candidates follow the caret.
     if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
@@ -223,13 +229,13 @@ void WindowHost::frame(double now) {
     m.last = now;
     UIKit::UIAnimationClock::advance(dt);
     UIKit::CADisplayLink::frame(now);
-    for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
+    for (auto* w : windowsByLevel(m.levels)) w->advanceTouchTime(now);
     m.input.heldUntil(now);
     if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height)) {
         m.pixels = FramePixels::take(m.width, m.height);
         m.damage.invalidate();
     }
-    const auto windows = windowsByLevel();
+    const auto& windows = windowsByLevel(m.frameWindows);
     const auto keyboard = detail::keyboardPanelLook(m.height, m.options.windowScale);
     if (keyboard != m.keyboard) m.damage.invalidate();
     m.keyboard = keyboard;
@@ -245,6 +251,8 @@ void WindowHost::frame(double now) {
         m.window->present(m.pixels.data(), m.width, m.height, presented);
     }
     m.lastDrawn = region.rects;
+    m.lastWork = {m.damage.lastVisited(), UIKit::UIView::layoutPassCount() - passesBefore,
+                  ViewPainter::masksPainted() - masksBefore};
     ++m.frames;
     // Touches from now on are aimed at what this frame shows; those that came while it was drawn
     // were aimed at the one before.
@@ -267,7 +275,7 @@ bool WindowHost::wantsFrame() {
     if (UIKit::CADisplayLink::runningCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
         UIKit::runningPresentationCount() > 0)
         return true;
-    for (auto* w : windowsByLevel())
+    for (auto* w : windowsByLevel(m.levels))
         if (viewAnimates(*w)) return true;
     return false;
 }
@@ -302,7 +310,7 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
             return true;
         }
         // A hidden window still takes its input (a close).
-        if (!m.taken.empty()) deliverInput(windowsByLevel(), now);
+        if (!m.taken.empty()) deliverInput(windowsByLevel(m.levels), now);
         if (m.stopping) return false;
         // No frame: the animation clock keeps the time all the same, so that an animation begun
         // by the next job starts from now.
@@ -322,6 +330,8 @@ bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until
 }
 
 const std::vector<PixelRect>& WindowHost::lastDrawn() const { return impl_->lastDrawn; }
+
+const WindowHost::FrameWork& WindowHost::lastFrameWork() const { return impl_->lastWork; }
 
 int WindowHost::run() {
     auto& m = *impl_;

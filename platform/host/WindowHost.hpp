@@ -55,6 +55,14 @@ public:
     // The parts of the window the last frame drew again (the whole window when it drew everything,
     // none when nothing looked different): a frame draws only where views changed.
     const std::vector<PixelRect>& lastDrawn() const;
+    // What the last frame did besides drawing: the views its measure looked at, the layout passes it
+    // ran and the mask layers it painted.
+    struct FrameWork {
+        std::size_t viewsMeasured = 0;
+        std::uint64_t layoutPasses = 0;
+        unsigned long long masksPainted = 0;
+    };
+    const FrameWork& lastFrameWork() const;
 
 private:
   bool wantsFrame();

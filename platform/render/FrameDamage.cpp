@@ -9,6 +9,7 @@
 
 #include "platform/render/LayerShown.hpp"
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIPortalView.hpp"
 #include "platform/uikit/UIScrollView.hpp"
@@ -176,6 +177,13 @@ CGRect shadowInk(const CALayer& layer, const UIViewPresentationState& shown) {
     return shape.insetBy(-margin, -margin).offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
 }
 
+bool animates(const CALayer& layer) {
+    if (layer.hasAnimations()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (animates(*sub)) return true;
+    return layer.mask && layer.mask.get() != &layer && animates(*layer.mask);
+}
+
 CGRect unionRect(const CGRect& a, const CGRect& b) {
     if (a.isNull()) return b;
     if (b.isNull()) return a;
@@ -259,17 +267,68 @@ struct FrameDamage::Placed {
     double opacity = 1;
     int cx = 0, cy = 0;  // how far a shifted area above moved its pixels since the last measure
     double ox = 0, oy = 0;  // the scroll views' offsets above, in pixels
+
+    Placed() = default;
+    explicit Placed(const Given& g)
+        : clip(g.clip), context(g.context), traits(g.traits), opacity(g.opacity), ox(g.ox), oy(g.oy) {
+        cairo_matrix_init(&matrix, g.matrix[0], g.matrix[1], g.matrix[2], g.matrix[3], g.matrix[4],
+                          g.matrix[5]);
+    }
+    Given given() const {
+        const double m[6] = {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
+        Given g{{}, clip, context, traits, opacity, ox, oy};
+        std::copy(m, m + 6, g.matrix);
+        return g;
+    }
 };
 
 void FrameDamage::damage(const Box& box) {
     if (!box.isEmpty()) damaged_.push_back(box);
 }
 
-void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree) {
-    const UIViewPresentationState shown = presentationState(view);
-    const CALayer& layer = *view.layer();
+void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree,
+                       bool force) {
+    force = force || forceRest_;
+    const auto known = entries_.find(&view);
+    if (!force && known != entries_.end() && !view.shownChanged()) {
+        Entry& e = known->second;
+        // Nothing in it changed: it stands as measured.
+        if (!view.shownChangedBelow()) {
+            parentSubtree = unite(parentSubtree, e.subtree);
+            return;
+        }
+        // Something below it changed; it and what it gives its subviews did not.
+        ++visited_;
+        view.clearShownChanges();
+        Box subtree = e.box;
+        const Placed inside(e.inside);
+        const auto& subviews = view.subviews();
+        for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree, false);
+        parentSubtree = unite(parentSubtree, subtree);
+        e.subtreeBefore = e.subtree;
+        e.subtree = subtree;
+        e.pass = pass_;
+        return;
+    }
+    ++visited_;
+    view.clearShownChanges();
+    const CALayer& layer = view.shownLayer();
+    const bool hidden = view.isHidden() || layer.isHidden;
+    const UIViewPresentationState shown = hidden ? UIViewPresentationState{} : presentationState(view);
     const double alpha = shown.alpha * shownOpacity(layer);
-    if (view.isHidden() || layer.isHidden || alpha <= 0) return;
+    if (hidden || alpha <= 0) {
+        // What it drew goes, and what was below it with it; it stays known as drawing nothing.
+        auto [it, added] = entries_.try_emplace(&view);
+        Entry& e = it->second;
+        if (!added && !e.blank) {
+            damageBefore(e.box);
+            for (const auto* sub : e.subviews) gone_.push_back(sub);
+        }
+        e = Entry{};
+        e.blank = true;
+        e.pass = pass_;
+        return;
+    }
     if (dynamic_cast<const UIPortalView*>(&view)) unsure_ = true;
     // A scroll view's offset stays out of the fingerprints: what it holds, scrolled by whole pixels,
     // is the pixels of the last frame moved.
@@ -347,8 +406,10 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
             damageBefore(box);
         }
 
-    auto [it, added] = entries_.try_emplace(&view);
+    auto [it, emplaced] = entries_.try_emplace(&view);
     Entry& e = it->second;
+    const bool added = emplaced || e.blank;
+    e.blank = false;
     const bool carried = parent.cx != 0 || parent.cy != 0;
     const CGSize size = shown.bounds.size;
     const Edges edges = deviceEdges(inside.matrix, shown.bounds);
@@ -429,13 +490,43 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     // The painter asks with what its clip leaves of the bounds.
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
+    // Its drawing comes from what it is not told of: looked at in every measure.
+    const bool always = !layer.sublayers().empty() || layer.mask ||
+                        dynamic_cast<const CAGradientLayer*>(&layer) ||
+                        dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
+    if ((!e.watch || (always && !e.watchedAlways)) &&
+        (always || view.contentVersion() != view.UIView::contentVersion())) {
+        // A new record; one kept from before goes with its number.
+        e.watch = ++watches_;
+        e.watchedAlways = always;
+        watched_.push_back({view.weak_from_this(), &view, e.watch, always});
+    }
+    if (animates(layer)) animating_ = true;
+
+    // Below a view that moved or changed what it gives them, every view is measured again.
+    Given given = inside.given();
+    const bool below = added || inside.cx != 0 || inside.cy != 0 || !(given == e.inside);
+    e.inside = std::move(given);
     Box subtree = box;
     const auto& subviews = view.subviews();
-    for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree);
+    for (std::size_t i = 0; i < subviews.size(); ++i) walk(*subviews[i], inside, i, subtree, force || below);
     parentSubtree = unite(parentSubtree, subtree);
-    if (shiftIndex < shifts_.size()) shifts_[shiftIndex].closed = true;
+    if (shiftIndex < shifts_.size()) {
+        shifts_[shiftIndex].closed = true;
+        // Views drawn after it over the moved pixels are looked at, marked or not.
+        forceRest_ = true;
+    }
 
     if (!added) damageReordered(e.subviews, subviews);
+    if (!added && (e.subviews.size() != subviews.size() ||
+                   !std::equal(e.subviews.begin(), e.subviews.end(), subviews.begin(),
+                               [](const UIView* a, const auto& b) { return a == b.get(); }))) {
+        scratch_.clear();
+        for (const auto& sub : subviews) scratch_.push_back(sub.get());
+        std::sort(scratch_.begin(), scratch_.end());
+        for (const auto* sub : e.subviews)
+            if (!std::binary_search(scratch_.begin(), scratch_.end(), sub)) gone_.push_back(sub);
+    }
     e.subviews.resize(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) e.subviews[i] = subviews[i].get();
     e.box = box;
@@ -478,7 +569,8 @@ void FrameDamage::damageReordered(const std::vector<const UIView*>& before,
         if (kept[i]) continue;
         const auto it = entries_.find(stayed[i]);
         if (it == entries_.end()) continue;
-        damageBefore(it->second.subtreeBefore);
+        // One this measure left alone is where it was.
+        damageBefore(it->second.pass == pass_ ? it->second.subtreeBefore : it->second.subtree);
         damage(it->second.subtree);
     }
 }
@@ -540,25 +632,60 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
     damagedBefore_.clear();
     shifts_.clear();
     unsure_ = false;
+    visited_ = 0;
+    forceRest_ = false;
+    gone_.clear();
+    // Views whose drawing changes untold are marked when it may have.
+    std::erase_if(watched_, [&](const Watched& w) {
+        const auto view = w.view.lock();
+        const auto it = entries_.find(w.key);
+        if (!view || it == entries_.end() || it->second.blank || it->second.watch != w.id) {
+            if (it != entries_.end() && it->second.watch == w.id) it->second.watch = 0;
+            return true;
+        }
+        if (w.always || view->contentVersion() != it->second.content) view->noteShownChange();
+        return false;
+    });
+    // While anything animates, what shows changes with the time alone: every view is measured, and
+    // once more after the last animation ends.
+    const bool presenting = runningPresentationCount() > 0;
+    bool force =
+        whole_ || animating_ || presenting || presenting_ || CALayer::animationsAdded() != animationsAdded_;
+    presenting_ = presenting;
+    animationsAdded_ = CALayer::animationsAdded();
+    animating_ = false;
+    shownWindows_.clear();
+    for (auto* window : windows)
+        if (window && !window->isHidden()) shownWindows_.push_back(window);
+    if (shownWindows_ != windows_) {
+        force = true;
+        for (const auto* window : windows_)
+            if (std::find(shownWindows_.begin(), shownWindows_.end(), window) == shownWindows_.end())
+                gone_.push_back(window);
+        windows_ = shownWindows_;
+    }
     Placed screen;
     cairo_matrix_init_scale(&screen.matrix, scale, scale);
     screen.clip = {0, 0, width, height};
     screen.context = 0;
     Box all;
     std::size_t index = 0;
-    for (auto* window : windows) {
-        if (!window || window->isHidden()) continue;
+    // A window is measured every time: its traits and place come from the screen.
+    for (auto* window : shownWindows_) window->noteShownChange();
+    layoutStale_ = false;
+    for (auto* window : shownWindows_) {
         window->layoutIfNeeded();
-        walk(*window, screen, index++, all);
+        const std::uint64_t laidOut = UIView::shownChangeCount();
+        const std::uint64_t inputs = LayoutEngine::inputGeneration();
+        const int generation = LayoutEngine::generation();
+        walk(*window, screen, index++, all, force);
+        // What the measure made or changed (a long grid's part come into view) is laid out before it is
+        // drawn.
+        if (laidOut != UIView::shownChangeCount() || inputs != LayoutEngine::inputGeneration() ||
+            generation != LayoutEngine::generation())
+            layoutStale_ = true;
     }
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.pass == pass_) {
-            ++it;
-            continue;
-        }
-        damageBefore(it->second.box);
-        it = entries_.erase(it);
-    }
+    dropGone();
     // Ink of the last frame inside a shifted area moved with its pixels.
     for (const auto& b : damagedBefore_) {
         const auto inArea = std::find_if(shifts_.begin(), shifts_.end(), [&](const Shift& s) { return contains(s.area, b); });
@@ -596,6 +723,24 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
         if (!b.isEmpty()) region.rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     damaged_.clear();
     return region;
+}
+
+// The views that left or stopped being drawn, and everything that was below them, unless this measure
+// found them elsewhere.
+void FrameDamage::dropGone() {
+    while (!gone_.empty()) {
+        const UIView* view = gone_.back();
+        gone_.pop_back();
+        const auto it = entries_.find(view);
+        if (it == entries_.end() || it->second.pass == pass_) continue;
+        damageBefore(it->second.box);
+        gone_.insert(gone_.end(), it->second.subviews.begin(), it->second.subviews.end());
+        entries_.erase(it);
+    }
+}
+
+bool FrameDamage::needsLayoutAgain(const UIWindow& window) const {
+    return layoutStale_ || window.subtreeNeedsLayout();
 }
 
 bool FrameDamage::reaches(const UIView& view, const DamageRegion& region) const {

@@ -44,7 +44,10 @@ struct DamageRegion {
 // layer, scroll offset and the version of what it draws itself. The damage is the old and the new
 // place of each view whose fingerprint changed, that came or that went. The whole screen when the
 // last frame is not known (the first one, a new size or scale, invalidate()) or when a view shows
-// another view's drawing (a portal). Main thread only.
+// another view's drawing (a portal). A measure looks again only at the views that noted a change of
+// how they show since the last (UIView::shownChanged), the views below one that moved, and those
+// whose drawing comes from fields or layers the view is not told of; all of them while anything
+// animates. Main thread only.
 class FrameDamage {
 public:
     // Lays the windows out and lets their views make what shows (prepareContent), as a painter
@@ -59,6 +62,11 @@ public:
     // Whether what the view and its subviews showed at the last measure reaches into the region;
     // true for a view the measure did not see.
     bool reaches(const UIKit::UIView& view, const DamageRegion& region) const;
+    // The views the last measure looked at.
+    std::size_t lastVisited() const { return visited_; }
+    // Whether the window needs laying out again after the measure laid it out: measuring made views
+    // (the part of a long grid come into view) or changed them.
+    bool needsLayoutAgain(const UIKit::UIWindow& window) const;
 
     // Pixels between corners, half-open.
     struct Box {
@@ -73,7 +81,19 @@ public:
 
 private:
     struct Placed;
-    void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree);
+    // What a view gave its subviews at the last measure (a Placed without a shift).
+    struct Given {
+        double matrix[6] = {};
+        Box clip;
+        std::uint64_t context = 0;
+        UIKit::UITraitCollection traits;
+        double opacity = 1, ox = 0, oy = 0;
+        friend bool operator==(const Given&, const Given&) = default;
+    };
+    // `force`: the view and everything below it are measured again, marked or not.
+    void walk(const UIKit::UIView& view, const Placed& parent, std::size_t index, Box& parentSubtree,
+              bool force);
+    void dropGone();
     void damage(const Box& box);
     // Where a view's ink was at the last frame: it moved with the pixels of a shifted area.
     void damageBefore(const Box& box) { damagedBefore_.push_back(box); }
@@ -92,9 +112,35 @@ private:
         Box subtree;  // and with everything in it
         Box subtreeBefore;  // at the measure before
         std::uint32_t pass = 0;
+        bool blank = false;  // not drawn (hidden): nothing below it is kept
+        std::uint64_t watch = 0;  // its record among the watched, none when 0
+        bool watchedAlways = false;
         // The subviews in their order: those that changed places with others are drawn again.
         std::vector<const UIKit::UIView*> subviews;
+        Given inside;
     };
+    // Views looked at in every measure, as their drawing comes from what they are not told of: from
+    // fields (a content version of their own, looked at alone), from sublayers or masks, or from
+    // another view (a portal).
+    struct Watched {
+        std::weak_ptr<const UIKit::UIView> view;
+        const UIKit::UIView* key = nullptr;
+        std::uint64_t id = 0;
+        bool always = false;
+    };
+    std::uint64_t watches_ = 0;
+    std::vector<Watched> watched_;
+    // Views that left their superview or stopped being drawn: dropped with what was below them
+    // unless measured again elsewhere.
+    std::vector<const UIKit::UIView*> gone_;
+    std::vector<const UIKit::UIView*> scratch_;
+    std::vector<UIKit::UIWindow*> windows_, shownWindows_;
+    std::uint64_t animationsAdded_ = 0;
+    bool animating_ = true;
+    bool presenting_ = true;
+    bool layoutStale_ = true;
+    bool forceRest_ = false;
+    std::size_t visited_ = 0;
     std::unordered_map<const UIKit::UIView*, Entry> entries_;
     std::vector<Box> damaged_;
     std::vector<Box> damagedBefore_;

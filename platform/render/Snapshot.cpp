@@ -84,7 +84,8 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
     cairo_scale(cr, scale, scale);
     for (auto* window : windows) {
         if (!window || window->isHidden()) continue;
-        window->layoutIfNeeded();
+        // A frame's measure has laid the windows out already.
+        if (!damage || damage->needsLayoutAgain(*window)) window->layoutIfNeeded();
         // Windows sit in screen coordinates.
         if (damage) ViewPainter(cr, scale, *damage, *region).paintView(*window);
         else ViewPainter(cr, scale).paintView(*window);

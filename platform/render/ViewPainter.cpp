@@ -328,9 +328,11 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
             // Views are never made const; the painter only sees them through const references.
             const_cast<UIView*>(view)->prepareContent(CGRect{x1, y1, x2 - x1, y2 - y1});
         }
-        auto context = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
+        // One context for every view the painter draws: a frame makes none of its own for each.
+        if (!context_) context_ = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
+        else UIKit::detail::CGContextAccess::reset(*context_);
         cairo_save(cr_);
-        view->draw(*context, bounds);
+        view->draw(*context_, bounds);
         cairo_restore(cr_);
         if (auto* portal = dynamic_cast<const UIPortalView*>(view)) paintPortal(*portal, bounds);
     }
@@ -449,7 +451,96 @@ bool showsNothing(cairo_pattern_t* group) {
     return true;
 }
 
+// Crossings of a ray from a box's middle towards +x by an outline, or that the outline comes near
+// the box. A curve winds round the middle as its control polygon does when the middle lies outside
+// its hull; one whose hull comes near the box is halved until its pieces' keep off it.
+struct OutlineCrossings {
+    CGRect box;
+    int winding = 0, crossings = 0;
+    bool near = false;
+
+    void edge(CGPoint a, CGPoint c) {
+        if (std::max(a.x, c.x) >= box.minX() && std::min(a.x, c.x) <= box.maxX() &&
+            std::max(a.y, c.y) >= box.minY() && std::min(a.y, c.y) <= box.maxY())
+            near = true;
+        const CGPoint middle{box.midX(), box.midY()};
+        if ((a.y <= middle.y) == (c.y <= middle.y)) return;
+        if (a.x + (middle.y - a.y) * (c.x - a.x) / (c.y - a.y) <= middle.x) return;
+        ++crossings;
+        winding += c.y > a.y ? 1 : -1;
+    }
+    void curve(CGPoint p0, CGPoint p1, CGPoint p2, CGPoint p3, int depth) {
+        if (near) return;
+        const bool reaches = std::max({p0.x, p1.x, p2.x, p3.x}) >= box.minX() &&
+                             std::min({p0.x, p1.x, p2.x, p3.x}) <= box.maxX() &&
+                             std::max({p0.y, p1.y, p2.y, p3.y}) >= box.minY() &&
+                             std::min({p0.y, p1.y, p2.y, p3.y}) <= box.maxY();
+        if (reaches) {
+            if (depth == 0) {
+                near = true;
+                return;
+            }
+            const auto mid = [](CGPoint a, CGPoint c) { return CGPoint{(a.x + c.x) / 2, (a.y + c.y) / 2}; };
+            const CGPoint a = mid(p0, p1), m = mid(p1, p2), c = mid(p2, p3);
+            const CGPoint d = mid(a, m), e = mid(m, c), half = mid(d, e);
+            curve(p0, a, d, half, depth - 1);
+            curve(half, e, c, p3, depth - 1);
+            return;
+        }
+        edge(p0, p1);
+        edge(p1, p2);
+        edge(p2, p3);
+    }
+};
+
+// Whether a shape mask keeps nothing of a box of its layer's coordinates, known without painting it:
+// no edge of its outline comes near the box, so the fill is the same all over it, and its middle is
+// outside (a card's hole in the ring that keeps a shadow outside the card). False when not sure.
+bool keepsNothingOf(const CALayer& mask, const CGRect& box, double margin) {
+    const auto* shape = dynamic_cast<const CAShapeLayer*>(&mask);
+    if (!shape || !shape->path || shape->isHidden || shape->hasAnimations() || !shape->sublayers().empty() ||
+        shape->mask || shape->contents || shape->shadowOpacity > 0 || shape->borderWidth > 0 ||
+        (shape->backgroundColor && shape->backgroundColor->alpha > 0) ||
+        (shape->strokeColor && shape->lineWidth > 0) || !shape->affineTransform.isIdentity())
+        return false;
+    if (!shape->fillColor || shape->fillColor->alpha <= 0) return true;
+    const CGRect f = shape->frame();
+    OutlineCrossings outline{box.offsetBy(-f.minX(), -f.minY()).insetBy(-margin, -margin)};
+    if (outline.box.isNull() || outline.box.isEmpty()) return false;
+    CGPoint start, at;
+    bool open = false;
+    for (const auto& e : shape->path->elements()) {
+        switch (e.op) {
+            case UIBezierPath::Op::move:
+                if (open) outline.edge(at, start);
+                start = at = e.points[0];
+                open = true;
+                break;
+            case UIBezierPath::Op::line:
+                outline.edge(at, e.points[0]);
+                at = e.points[0];
+                break;
+            case UIBezierPath::Op::curve:
+                outline.curve(at, e.points[1], e.points[2], e.points[0], 10);
+                at = e.points[0];
+                break;
+            case UIBezierPath::Op::close:
+                outline.edge(at, start);
+                at = start;
+                break;
+        }
+        if (outline.near) return false;
+    }
+    if (open) outline.edge(at, start);
+    if (outline.near) return false;
+    const bool inside = shape->fillRule == CAShapeLayerFillRule::evenOdd ? outline.crossings % 2 == 1
+                                                                         : outline.winding != 0;
+    return !inside;
+}
+
 }  // namespace
+
+ViewPainter::~ViewPainter() = default;
 
 // The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
 // alpha.
@@ -463,6 +554,13 @@ void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UI
     // Where the body leaves no ink the group is clear and the mask keeps nothing: a card's outer
     // shadow masked by a wide ring is only as tall as its blur.
     if (const auto ink = bodyInk(layer, view, shown, scale_)) clipToPixelsAround(cr_, *ink);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0 || keepsNothingOf(*layer.mask, {x0, y0, x1 - x0, y1 - y0}, 2 / scale_)) {
+        cairo_restore(cr_);
+        return;
+    }
+    ++masksPainted_;
     // Only the mask's alpha counts: a quarter of the memory.
     cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
     paintLayer(*layer.mask);
@@ -510,8 +608,8 @@ void ViewPainter::paintView(const UIView& view) {
     if (damage_ && !damage_->reaches(view, *region_)) return;
     // Animations in flight show their current values.
     const UIViewPresentationState shown = presentationState(view);
-    const double alpha = shown.alpha * shownOpacity(*view.layer());
-    if (view.isHidden() || view.layer()->isHidden || alpha <= 0) return;
+    const double alpha = shown.alpha * shownOpacity(view.shownLayer());
+    if (view.isHidden() || view.shownLayer().isHidden || alpha <= 0) return;
     const CGRect b = shown.bounds;
     const CGPoint c = shown.center;
     cairo_save(cr_);
@@ -553,7 +651,7 @@ void ViewPainter::paintViewContents(const UIView& view) { paintViewBody(view, pr
 
 void ViewPainter::paintViewBody(const UIView& view, const UIViewPresentationState& shown) {
     UITraitCollectionScope traits(view.traitCollection());
-    paintMasked(*view.layer(), &view, shown);
+    paintMasked(view.shownLayer(), &view, shown);
 }
 
 }  // namespace Render

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 typedef struct _cairo cairo_t;
 
 namespace UIKit {
+class CGContext;
 class UIView;
 class CALayer;
 class UIPortalView;
@@ -22,6 +25,7 @@ struct DamageRegion;
 class ViewPainter {
 public:
     ViewPainter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
+    ~ViewPainter();
     // Paints only the views whose drawing reaches into the region (the context is clipped to it),
     // after damage measured this frame's views and let them make what shows.
     ViewPainter(cairo_t* cr, double scale, const FrameDamage& damage, const DamageRegion& region)
@@ -29,6 +33,8 @@ public:
     void paintView(const UIKit::UIView& view);
     // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
     void paintViewContents(const UIKit::UIView& view);
+    // Counts the mask layers painted, by any painter.
+    static unsigned long long masksPainted() { return masksPainted_; }
 
 private:
     void paintLayer(const UIKit::CALayer& layer);
@@ -43,6 +49,8 @@ private:
     int portalDepth_ = 0;
     const FrameDamage* damage_ = nullptr;
     const DamageRegion* region_ = nullptr;
+    static inline unsigned long long masksPainted_ = 0;
+    std::unique_ptr<UIKit::CGContext> context_;
 };
 
 }  // namespace Render

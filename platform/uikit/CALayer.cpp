@@ -46,6 +46,7 @@ void CALayer::removeFromSuperlayer() {
 
 void CALayer::addAnimation(const CABasicAnimation& animation, const std::string& key) {
     static std::uint64_t nextId = 0;
+    ++animationsAdded_;
     removeAnimationForKey(key);
     AddedAnimation added{key, animation, ++nextId};
     added.animation.beginTime = UIAnimationClock::now();

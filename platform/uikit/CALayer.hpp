@@ -87,6 +87,10 @@ public:
     void addAnimation(const CABasicAnimation& animation, const std::string& key);
     const CABasicAnimation* animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
+    bool hasAnimations() const { return !animations_.empty(); }
+    // Counts the animations added to any layer: a frame that saw none under way knows by it that
+    // none began since.
+    static std::uint64_t animationsAdded() { return animationsAdded_; }
     void removeAnimationForKey(const std::string& key);
     void removeAllAnimations();
     // What an animation in flight shows for the key path now; absent when the model value shows.
@@ -100,6 +104,7 @@ private:
         std::uint64_t id;
     };
     std::vector<AddedAnimation> animations_;
+    static inline std::uint64_t animationsAdded_ = 0;
     CGRect frame_;
     std::vector<std::shared_ptr<CALayer>> sublayers_;
     std::weak_ptr<CALayer> superlayer_;

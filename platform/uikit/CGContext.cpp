@@ -126,6 +126,11 @@ std::unique_ptr<CGContext> CGContextAccess::wrap(cairo_t* cr, double scale) {
     impl->scale = scale;
     return std::make_unique<CGContext>(std::move(impl));
 }
+void CGContextAccess::reset(CGContext& c) {
+    c.impl_->fill = {0, 0, 0, 1};
+    c.impl_->stroke = {0, 0, 0, 1};
+    c.impl_->lineWidth = 1;
+}
 cairo_t* CGContextAccess::cairo(CGContext& c) { return c.impl_->cr; }
 double CGContextAccess::scale(const CGContext& c) { return c.impl_->scale; }
 }  // namespace detail

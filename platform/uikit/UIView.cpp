@@ -71,6 +71,7 @@ void UIView::setFrame(const CGRect& frame) {
     if (center != center_) {
         center_ = center;
         noteFrameChanged();
+        noteShownChange();
     }
     if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
 }
@@ -80,6 +81,7 @@ void UIView::setCenter(CGPoint center) {
     noteAnimatableChange();
     center_ = center;
     noteFrameChanged();
+    noteShownChange();
 }
 
 void UIView::setTransform(const CGAffineTransform& t) {
@@ -87,6 +89,7 @@ void UIView::setTransform(const CGAffineTransform& t) {
     noteAnimatableChange();
     transform_ = t;
     noteFrameChanged();
+    noteShownChange();
 }
 
 int UIView::layoutDepth = 0;
@@ -100,6 +103,7 @@ void UIView::noteFrameChanged() {
 
 void UIView::noteSubviewsChanged(std::size_t from) {
     LayoutEngine::noteInputsOf(*this);
+    noteShownChange();
     flexMarks_.subviewsChanged = true;
     flexMarks_.firstChangedSubview = std::min(flexMarks_.firstChangedSubview, from);
     UIView* child = this;
@@ -139,6 +143,7 @@ void UIView::setBounds(const CGRect& bounds) {
     noteAnimatableChange();
     const CGRect old = bounds_;
     bounds_ = bounds;
+    if (old != bounds) noteShownChange();
     if (old.size != bounds.size) {
         noteFrameChanged();
         setNeedsLayout();
@@ -184,6 +189,7 @@ void UIView::applyAutoresizing(CGSize old) {
 
 void UIView::setAlpha(CGFloat alpha) {
     noteAnimatableChange();
+    if (std::clamp(alpha, 0.0, 1.0) != alpha_) noteShownChange();
     alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
@@ -193,7 +199,10 @@ UIColor UIView::tintColor() const {
     return UIColor::systemBlue();
 }
 
-void UIView::setNeedsDisplay() { contentVersion_ = nextContentVersion(); }
+void UIView::setNeedsDisplay() {
+    contentVersion_ = nextContentVersion();
+    noteShownChange();
+}
 
 void UIView::setNeedsDisplayInRect(const CGRect& rect) { setNeedsDisplayInRect(rect, contentVersion()); }
 
@@ -307,6 +316,7 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->parent_ = this;
+    view->noteShownChange();
     if (view->subtreeInLayoutEngine_) {
         subtreeInLayoutEngine_ = false;  // marked again with every ancestor
         noteSubtreeInLayoutEngine();
@@ -511,6 +521,7 @@ void UIView::layoutSubviews() {
 }
 
 void UIView::layoutIfNeeded() {
+    if (layoutDepth == 0) ++layoutPasses_;
     // Frames set by the constraint solver belong to the pass too.
     struct Pass {
         Pass() { ++layoutDepth; }
@@ -821,6 +832,7 @@ void UIView::deliverTraitChanges(const UITraitCollection& parentTraits) {
         if (!lastTraits_ || *lastTraits_ != mine) {
             const auto previous = lastTraits_;
             lastTraits_ = mine;
+            noteShownChange();
             UITraitCollectionScope scope(mine);
             if (viewController_) viewController_->deliverTraitCollectionDidChange(previous);
             traitCollectionDidChange(previous);

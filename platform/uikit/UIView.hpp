@@ -123,12 +123,19 @@ public:
     CGFloat alpha() const { return alpha_; }
     void setAlpha(CGFloat alpha);
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        if (hidden != hidden_) noteShownChange();
+        hidden_ = hidden;
+    }
     bool clipsToBounds() const { return layer_->masksToBounds; }
-    void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+    void setClipsToBounds(bool clips) {
+        noteShownChange();
+        layer_->masksToBounds = clips;
+    }
     const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<UIColor> color) {
         noteAnimatableChange();
+        noteShownChange();
         backgroundColor_ = std::move(color);
     }
     // The own tint, or the nearest ancestor's, or the system blue.
@@ -136,12 +143,35 @@ public:
     void setTintColor(std::optional<UIColor> color);
     virtual void tintColorDidChange() {}
     UIViewContentMode contentMode() const { return contentMode_; }
-    void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
-    // The caller may change the layer: inside an animation body that is a change of the view.
+    void setContentMode(UIViewContentMode mode) {
+        noteShownChange();
+        contentMode_ = mode;
+    }
+    // The caller may change the layer: inside an animation body that is a change of the view, and
+    // for the next frame one of how it shows.
     const std::shared_ptr<CALayer>& layer() const {
         noteAnimatableChange();
+        noteShownChange();
         return layer_;
     }
+    // The layer as a frame reads it, which changes nothing.
+    const CALayer& shownLayer() const { return *layer_; }
+
+    // What the next frame measures again: the view changed how it shows (its place, look, drawing or
+    // subviews), or one below it did. The frame's measure clears both as it goes.
+    bool shownChanged() const { return shownChanged_; }
+    bool shownChangedBelow() const { return shownChangedBelow_; }
+    void noteShownChange() const {
+        ++shownChanges_;
+        shownChanged_ = true;
+        for (const UIView* v = parent_; v && !v->shownChangedBelow_; v = v->parent_)
+            v->shownChangedBelow_ = true;
+    }
+    void clearShownChanges() const { shownChanged_ = shownChangedBelow_ = false; }
+    // Counts the changes noted on any view.
+    static std::uint64_t shownChangeCount() { return shownChanges_; }
+    // The receiver or a view below it waits for layoutSubviews.
+    bool subtreeNeedsLayout() const { return needsLayout_ || descendantNeedsLayout_; }
 
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
@@ -201,6 +231,8 @@ public:
     // Solves pending constraints of the tree and lays out every view of the receiver's subtree
     // that needs it, parents before children.
     void layoutIfNeeded();
+    // Counts the layoutIfNeeded calls not made inside another.
+    static std::uint64_t layoutPassCount() { return layoutPasses_; }
     virtual CGSize intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
     virtual void invalidateIntrinsicContentSize();
     virtual CGSize sizeThatFits(CGSize size) const;
@@ -411,6 +443,10 @@ private:
     bool hidden_ = false;
     // Known to draw nothing of its own (see ownDrawing); set where it is painted.
     mutable std::atomic<bool> drawsNothing_{false};
+    static inline std::uint64_t shownChanges_ = 0;
+    static inline std::uint64_t layoutPasses_ = 0;
+    mutable bool shownChanged_ = true;
+    mutable bool shownChangedBelow_ = false;
     std::uint64_t contentVersion_;
     // The setNeedsDisplayInRect calls since the last full change, in their order: the content
     // versions before and after each, and its rectangle.

@@ -18,6 +18,8 @@ void addPath(cairo_t* cr, const UIBezierPath& path);
 struct CGContextAccess {
     // A context drawing into cr (not owned; cr must outlive the context).
     static std::unique_ptr<CGContext> wrap(cairo_t* cr, double scale);
+    // Back to a new context's colours and line width, for drawing with it anew.
+    static void reset(CGContext& context);
     static cairo_t* cairo(CGContext& context);
     static double scale(const CGContext& context);
 };

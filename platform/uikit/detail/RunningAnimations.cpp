@@ -121,7 +121,7 @@ UIViewPresentationState modelState(const UIView& v) {
     s.center = v.center();
     s.transform = v.transform();
     s.bounds = v.bounds();
-    const CALayer& layer = *v.layer();
+    const CALayer& layer = v.shownLayer();
     if (const auto& c = v.backgroundColor())
         s.backgroundColor = c->isDynamic() ? c->cgColor(v.traitCollection()) : c->cgColor();
     else

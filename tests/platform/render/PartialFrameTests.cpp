@@ -356,6 +356,38 @@ TEST_F(PartialFrames, EachPartlyDrawnFrameShowsWhatAWholeRedrawShows) {
          [](PartialFrames& t) { t.window.setOverrideUserInterfaceStyle(UIUserInterfaceStyle::light); }, 1, 1},
         {"the list scrolls by whole pixels in the light", [](PartialFrames& t) { t.list->setContentOffset({0, 70.5}); },
          1, 0.15},
+        // A frame measures again only the views that changed: those told of nothing are still seen.
+        {"a stripe layer comes on the card",
+         [](PartialFrames& t) {
+             auto stripe = CALayer::make();
+             stripe->setFrame({0, 0, 40, 8});
+             stripe->backgroundColor = CGColor{1, 0, 0, 1};
+             t.card->layer()->addSublayer(stripe);
+         },
+         1, 0.05},
+        {"the stripe turns green, its view told nothing",
+         [](PartialFrames& t) {
+             t.card->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1};
+         },
+         1, 0.05},
+        {"a stripe layer comes on the note",
+         [](PartialFrames& t) {
+             auto stripe = CALayer::make();
+             stripe->setFrame({0, 0, 30, 6});
+             stripe->backgroundColor = CGColor{1, 0, 0, 1};
+             t.note->layer()->addSublayer(stripe);
+         },
+         1, 0.04},
+        {"the note's stripe turns green, the label told nothing",
+         [](PartialFrames& t) {
+             t.note->shownLayer().sublayers()[0]->backgroundColor = CGColor{0, 0.6, 0, 1};
+         },
+         1, 0.04},
+        {"the note hides", [](PartialFrames& t) { t.note->setHidden(true); }, 1, 0.04},
+        {"the note shows again", [](PartialFrames& t) { t.note->setHidden(false); }, 1, 0.04},
+        {"the footer moves into the card", [](PartialFrames& t) { t.card->addSubview(t.footer); }, 1, 0.1},
+        {"the card moves with the footer in it", [](PartialFrames& t) { t.card->setCenter({200, 40}); }, 1,
+         0.1},
     };
     frameMatchesAWholeRedraw("the first frame");
     for (const auto& change : changes) {

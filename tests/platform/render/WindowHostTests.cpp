@@ -24,6 +24,7 @@
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
@@ -684,6 +685,69 @@ TEST_F(TapTest, TheCaretBlinksWhileItStandsStillAndTheLoopWakesOnlyForIt) {
 }  // namespace WindowHostTests
 
 namespace WindowHostTests {
+
+// A blink's frame looks again at the caret's view and the views above it alone, however many views
+// the screen holds, lays the window out once at most and paints no mask that keeps nothing of the
+// caret's place: the rest stands as the last frame measured and drew it.
+TEST_F(TapTest, ABlinksFrameLooksAtTheCaretsViewAloneAndLaysOutOnceAtMost) {
+    // Rows of a list: a card, a label and chips on a strip.
+    std::size_t views = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto row = UIView::make({0, 150 + 30.0 * i, 393, 28});
+        auto card = UIView::make({8, 2, 377, 24});
+        card->setBackgroundColor(UIColor::fromHex(0xEDF3FE));
+        row->addSubview(card);
+        auto title = UILabel::make({16, 4, 120, 20});
+        title->setText("Row " + std::to_string(i));
+        row->addSubview(title);
+        auto strip = UIView::make({140, 4, 240, 20});
+        for (int j = 0; j < 10; ++j) {
+            auto chip = UIView::make({24.0 * j, 2, 20, 16});
+            chip->setBackgroundColor(UIColor::fromHex(0x8E8E93));
+            strip->addSubview(chip);
+        }
+        row->addSubview(strip);
+        window.addSubview(row);
+        views += 14;
+    }
+    // A card under the field whose shadow is kept outside it by a ring, as cards of the app do.
+    auto card = UIView::make({10, 490, 320, 60});
+    card->layer()->shadowOpacity = 0.3f;
+    card->layer()->shadowRadius = 6;
+    card->layer()->cornerRadius = 12;
+    auto ring = CAShapeLayer::make();
+    ring->setFrame(card->bounds());
+    ring->fillRule = CAShapeLayerFillRule::evenOdd;
+    auto outline = UIBezierPath::rect({-30, -30, 380, 120});
+    outline.append(UIBezierPath::roundedRect(card->bounds(), 12));
+    ring->path = outline;
+    card->layer()->mask = ring;
+    window.insertSubviewBelow(card, *field);
+    settle();
+    pushClick(100, 520);
+    for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+    }
+    ASSERT_TRUE(field->isEditing());
+    // The field and the views above it, and the card, whose ring may change untold: a layer's own
+    // layers are looked at every time.
+    std::size_t looked = 1;
+    for (const UIView* v = field.get(); v; v = v->superviewPointer()) ++looked;
+
+    int blinks = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1900);
+    while (std::chrono::steady_clock::now() < end)
+        if (host->turn(end)) {
+            ++blinks;
+            const auto work = host->lastFrameWork();
+            EXPECT_LE(work.viewsMeasured, looked)
+                << "blink " << blinks << " looked again at views that did not change (" << views
+                << " rows' views on the screen)";
+            EXPECT_LE(work.layoutPasses, 1u) << "blink " << blinks;
+            EXPECT_EQ(work.masksPainted, 0u)
+                << "blink " << blinks << " painted the ring its place lies inside";
+        }
+    ASSERT_GE(blinks, 2) << "the caret did not blink";
+}
 
 namespace {
 // A bar that counts the layout passes that reach it.
