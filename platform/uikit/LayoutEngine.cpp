@@ -656,7 +656,8 @@ std::optional<bool> LayoutEngine::updateMoved() {
     }
     // Intrinsic sizes are read again, as every pass does: moving a view can change what it holds.
     for (auto* v : lastViews_) {
-        if (v->translatesAutoresizingMaskIntoConstraints() || v->intrinsicContentSizeDependsOnWidth()) continue;
+        if (v->translatesAutoresizingMaskIntoConstraints() || v->intrinsicContentSizeDependsOnWidth())
+            continue;
         collector.addIntrinsicSpecs(*v);
         for (const int kind : {kHugW, kResistW, kHugH, kResistH}) {
             const auto w = desired_.find({v, kind});
@@ -721,7 +722,8 @@ bool LayoutEngine::update() {
         collector, [&] { touched = sync(desired_, pass_) || touched; },
         [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
     // The solver as it was for the same items: the frames it gave them then still hold.
-    const bool same = !touched && !solverMoved_ && collector.views == lastViews_ && collector.guides == lastGuides_;
+    const bool same =
+        !touched && !solverMoved_ && collector.views == lastViews_ && collector.guides == lastGuides_;
     solverMoved_ = false;
     lastViews_ = std::move(collector.views);
     lastGuides_ = std::move(collector.guides);

@@ -212,7 +212,8 @@ TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
             << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         // The first delta also brings the answer's row in.
         if (i == 0) continue;
-        EXPECT_EQ(UIKit::LayoutEngine::solveCount() - solves, 0u) << "the window's constraints were gathered again";
+        EXPECT_EQ(UIKit::LayoutEngine::solveCount() - solves, 0u)
+            << "the window's constraints were gathered again";
         moved += UIKit::LayoutEngine::movedSolveCount() - movedBefore;
     }
     EXPECT_GT(moved, 0u) << "the grown row never reached the solver";
