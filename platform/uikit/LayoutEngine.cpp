@@ -65,6 +65,8 @@ public:
     std::set<UILayoutGuide*> guides;
     // Views whose bounds origin a constraint was read against.
     std::set<UIView*> origins;
+    // The constraints that read each of those origins, by key.
+    std::map<UIView*, std::vector<LayoutEngine::Key>> originReaders;
 
     void collect() {
         if (freeView_) views.insert(freeView_);
@@ -101,6 +103,9 @@ public:
             s.changed = true;
         }
         terms_.clear();
+        if (constraint)
+            for (auto* v : originsRead_) originReaders[v].push_back(key);
+        originsRead_.clear();
     }
     // Not asked for by this pass (unless asked for again later in it).
     void drop(LayoutEngine::Key key) {
@@ -114,7 +119,14 @@ private:
         double coefficient;
     };
     std::vector<PendingTerm> terms_;
+    // The views whose bounds origins the constraint being gathered reads.
+    std::vector<UIView*> originsRead_;
     const unsigned pass_;
+
+    void readOrigin(UIView* v) {
+        origins.insert(v);
+        originsRead_.push_back(v);
+    }
 
     // Subtrees without constraints add nothing.
     void visit(UIView& v) {
@@ -165,7 +177,7 @@ private:
         for (; p && p != c; p = p->superviewPointer()) {
             involve(p);
             const auto& vars = p->layoutVariables();
-            if (axis != Axis::none) origins.insert(p);
+            if (axis != Axis::none) readOrigin(p);
             if (axis == Axis::x) {
                 term(vars.x, factor);
                 constant = constant - p->bounds().origin.x;
@@ -202,7 +214,7 @@ private:
         }
         if (view == c) {
             involve(c);
-            if (axis != Axis::none) origins.insert(c);
+            if (axis != Axis::none) readOrigin(c);
             if (axis == Axis::x) constant += c->bounds().origin.x;
             else if (axis == Axis::y) constant += c->bounds().origin.y;
         } else {
@@ -232,6 +244,7 @@ private:
         if (!first->asView()) guides.insert(static_cast<UILayoutGuide*>(first));
         if (second && !second->asView()) guides.insert(static_cast<UILayoutGuide*>(second));
         terms_.clear();
+        originsRead_.clear();
         double lhs = 0, rhs = 0;
         if (!attribute(first, c.firstAttribute(), host, 1, lhs)) return;
         if (second) {
@@ -252,6 +265,9 @@ private:
     }
 
 public:
+    // Gathers one user constraint again, as a pass would.
+    void regather(const NSLayoutConstraint& c) { addUser(c); }
+
     // Views whose intrinsic size depends on their width (multi-line text); their intrinsic sizes are
     // left to the caller, which measures them in two passes.
     std::vector<UIView*> widthDependent;
@@ -339,6 +355,7 @@ int gConstraintGeneration = 0;
 // Starts above 0, which marks an engine that has not settled.
 std::uint64_t gInputGeneration = 1;
 std::uint64_t gSolves = 0;
+std::uint64_t gMovedSolves = 0;
 
 // Whether setting the solved frame again would leave the view as it is: its centre, and its size
 // where no transform turns or scales it. frame() of a transformed view is the box around it, never
@@ -401,6 +418,7 @@ void LayoutEngine::noteInputsOf(const UIView& view) {
 }
 std::uint64_t LayoutEngine::inputGeneration() { return gInputGeneration; }
 std::uint64_t LayoutEngine::solveCount() { return gSolves; }
+std::uint64_t LayoutEngine::movedSolveCount() { return gMovedSolves; }
 
 std::vector<UIEdgeInsets> LayoutEngine::guideInsets(const UIView& view) {
     std::vector<UIEdgeInsets> insets;
@@ -587,17 +605,89 @@ bool LayoutEngine::clearSolvedFrames(UIView& v, const std::set<UIView*>& solved)
     return kept;
 }
 
-bool LayoutEngine::update() {
-    ++pass_;
-    ++gSolves;
+// A pass after one that settled, where nothing was noted since and only the fixed frames and bounds
+// origins it read have moved (a row that grew, a list that scrolled), changes just the constants
+// that read them; the tree is not collected again. Empty when a whole pass is needed.
+std::optional<bool> LayoutEngine::updateMoved() {
+    if (settledAt_ == 0 || settledAt_ != gInputGeneration || !refused_.empty()) return std::nullopt;
+    std::vector<std::pair<Key, double>> fixed;
+    std::vector<const NSLayoutConstraint*> reread;
+    for (const auto& s : seen_) {
+        UIView& v = *s.view;
+        if (!guidesAsKept(v, s.guides)) return std::nullopt;
+        if (v.translatesAutoresizingMaskIntoConstraints()) {
+            const CGRect f = v.frame();
+            if (f != s.frame) {
+                const LayoutItem* item = &v;
+                fixed.push_back({{item, kFixX}, -f.origin.x});
+                fixed.push_back({{item, kFixY}, -f.origin.y});
+                fixed.push_back({{item, kFixW}, -f.size.width});
+                fixed.push_back({{item, kFixH}, -f.size.height});
+            }
+        }
+        if (!s.origin || v.bounds() == s.bounds) continue;
+        // A guide's place follows its owner's bounds origin.
+        for (const auto& g : v.layoutGuides())
+            if (g->kind() != UILayoutGuide::Kind::plain && lastGuides_.count(g.get())) return std::nullopt;
+        if (const auto readers = originReaders_.find(&v); readers != originReaders_.end())
+            for (const auto& key : readers->second)
+                if (const auto w = desired_.find(key); w != desired_.end() && w->second.constraint)
+                    reread.push_back(w->second.constraint);
+    }
+    if (fixed.empty() && reread.empty()) return std::nullopt;
+    std::vector<Key> changed;
+    for (const auto& [key, constant] : fixed) {
+        const auto w = desired_.find(key);
+        if (w == desired_.end()) return std::nullopt;
+        if (w->second.constant == constant) continue;
+        w->second.constant = constant;
+        w->second.changed = true;
+        changed.push_back(key);
+    }
     Collector collector(root_, nullptr, desired_, pass_);
-    collector.collect();
-    bool touched = false;
-    measureWidthDependentViews(
-        collector, [&] { touched = sync(desired_, pass_) || touched; },
-        [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
-    // The solver as it was for the same items: the frames it gave them then still hold.
-    const bool same = !touched && collector.views == lastViews_ && collector.guides == lastGuides_;
+    for (const auto* c : reread) {
+        const Key key{c, kUser};
+        const auto before = desired_.find(key);
+        const Wanted was = before->second;
+        collector.regather(*c);
+        const auto after = desired_.find(key);
+        if (after == desired_.end() || !after->second.sameShape(was)) return std::nullopt;
+        if (after->second.changed) changed.push_back(key);
+    }
+    // Intrinsic sizes are read again, as every pass does: moving a view can change what it holds.
+    for (auto* v : lastViews_) {
+        if (v->translatesAutoresizingMaskIntoConstraints() || v->intrinsicContentSizeDependsOnWidth())
+            continue;
+        collector.addIntrinsicSpecs(*v);
+        for (const int kind : {kHugW, kResistW, kHugH, kResistH}) {
+            const auto w = desired_.find({v, kind});
+            if (w == desired_.end()) continue;
+            if (w->second.pass != pass_) return std::nullopt;
+            if (w->second.changed) changed.push_back(w->first);
+        }
+    }
+    // Only constants change: each goes into the solver in place. A whole pass that takes over from
+    // here must not take the solver for unchanged.
+    solverMoved_ = true;
+    for (const auto& key : changed) {
+        Wanted& wanted = desired_.at(key);
+        const auto held = held_.find(key);
+        if (held == held_.end() || !held->second.constraint || !held->second.wanted.sameShape(wanted))
+            return std::nullopt;
+        if (!solver_.updateConstant(*held->second.constraint, wanted.constant)) return std::nullopt;
+        held->second.wanted = wanted;
+        wanted.changed = false;
+    }
+    // Text that wraps is measured at the width it is given: a new width needs a whole pass.
+    for (auto* v : lastWidthDependent_)
+        if (std::max<CGFloat>(0, solver_.valueOf(v->layoutVariables().width)) != v->layoutWidthHint_)
+            return std::nullopt;
+    ++gMovedSolves;
+    solverMoved_ = false;
+    return writeSolvedFrames(false);
+}
+
+bool LayoutEngine::writeSolvedFrames(bool same) {
     bool changed = false;
     auto write = [&](LayoutItem& item) {
         if (same && item.solvedFrame_) return;
@@ -606,7 +696,7 @@ bool LayoutEngine::update() {
         if (item.solvedFrame_ != f) changed = true;
         item.solvedFrame_ = f;
     };
-    for (auto* v : collector.views) {
+    for (auto* v : lastViews_) {
         write(*v);
         v->noteSubtreeInLayoutEngine();
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
@@ -617,11 +707,31 @@ bool LayoutEngine::update() {
             }
         }
     }
-    for (auto* g : collector.guides) write(*g);
-    clearSolvedFrames(root_, collector.views);
+    for (auto* g : lastGuides_) write(*g);
+    return changed;
+}
+
+bool LayoutEngine::update() {
+    if (const auto moved = updateMoved()) return *moved;
+    ++pass_;
+    ++gSolves;
+    Collector collector(root_, nullptr, desired_, pass_);
+    collector.collect();
+    bool touched = false;
+    measureWidthDependentViews(
+        collector, [&] { touched = sync(desired_, pass_) || touched; },
+        [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
+    // The solver as it was for the same items: the frames it gave them then still hold.
+    const bool same =
+        !touched && !solverMoved_ && collector.views == lastViews_ && collector.guides == lastGuides_;
+    solverMoved_ = false;
     lastViews_ = std::move(collector.views);
     lastGuides_ = std::move(collector.guides);
     lastOrigins_ = std::move(collector.origins);
+    originReaders_ = std::move(collector.originReaders);
+    lastWidthDependent_ = std::move(collector.widthDependent);
+    const bool changed = writeSolvedFrames(same);
+    clearSolvedFrames(root_, lastViews_);
     return changed;
 }
 

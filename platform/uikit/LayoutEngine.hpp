@@ -53,6 +53,8 @@ public:
     static std::uint64_t inputGeneration();
     // Passes that collected and solved a tree, since launch.
     static std::uint64_t solveCount();
+    // Passes that only moved the constants of frames and bounds origins that moved, since launch.
+    static std::uint64_t movedSolveCount();
 
     // Whether nothing the last pass read has changed since: no noted input, and the same fixed
     // frames, bounds origins and guide insets of the views it solved.
@@ -98,6 +100,10 @@ private:
     // those that changed since the last sync are looked at; when anything changed, what was refused
     // is tried again. Returns whether the solver was changed.
     bool sync(std::map<Key, Wanted>& desired, unsigned pass);
+    // A pass that changes only the constants of moved frames and origins; empty when it cannot.
+    std::optional<bool> updateMoved();
+    // Gives the solved items their frames; whether any changed. Same: the solver did not change.
+    bool writeSolvedFrames(bool same);
     // Holds the constraint, or notes it as refused when it conflicts with the required ones held.
     bool add(const Key& key, const Wanted& wanted);
     void removeHeld(std::map<Key, Held>::iterator found);
@@ -127,6 +133,11 @@ private:
     std::set<UIView*> lastViews_;
     std::set<UILayoutGuide*> lastGuides_;
     std::set<UIView*> lastOrigins_;
+    // The constraints that read each origin, and the views whose text wraps at their solved width.
+    std::map<UIView*, std::vector<Key>> originReaders_;
+    std::vector<UIView*> lastWidthDependent_;
+    // A pass of moved frames changed the solver and then left the rest to a whole pass.
+    bool solverMoved_ = false;
 };
 
 }  // namespace UIKit

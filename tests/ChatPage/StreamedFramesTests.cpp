@@ -184,4 +184,37 @@ TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
     EXPECT_GT(scrolled, 0) << "no delta scrolled the list";
 }
 
+// Once the answer's row is in, a delta only makes the row taller: the window's constraints (those of
+// the bars, and the sticky parts of the rows that read the list's place) are not gathered again, only
+// the frames that moved are given to the solver.
+TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
+    std::string opening;
+    for (int i = 0; i < 3; ++i) opening += "An opening sentence that takes most of a line. ";
+    // As written, and as the stream's JSON carries them.
+    std::vector<std::string> pieces = {opening, "First words ", "come in."}, deltas = pieces;
+    for (int i = 0; i < 3; ++i) {
+        pieces.push_back("\n\nParagraph " + std::to_string(i) + " brings a new line.");
+        deltas.push_back("\\n\\nParagraph " + std::to_string(i) + " brings a new line.");
+    }
+    auto* opened = streamInHost(deltas);
+    ASSERT_TRUE(opened);
+    auto& loop = *opened;
+    std::string written;
+    std::uint64_t moved = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        written += pieces[i];
+        SCOPED_TRACE(written);
+        const auto solves = UIKit::LayoutEngine::solveCount();
+        const auto movedBefore = UIKit::LayoutEngine::movedSolveCount();
+        ASSERT_TRUE(drawUntilShown(loop, written))
+            << "the delta was never drawn; the answer shows \"" << answer() << "\"";
+        // The first delta also brings the answer's row in.
+        if (i == 0) continue;
+        EXPECT_EQ(UIKit::LayoutEngine::solveCount() - solves, 0u)
+            << "the window's constraints were gathered again";
+        moved += UIKit::LayoutEngine::movedSolveCount() - movedBefore;
+    }
+    EXPECT_GT(moved, 0u) << "the grown row never reached the solver";
+}
+
 }  // namespace StreamedFramesTests

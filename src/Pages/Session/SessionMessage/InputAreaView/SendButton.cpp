@@ -55,6 +55,12 @@ void SendButton::bind() {
 }
 
 void SendButton::update(const InputViewModel::SendButtonState& state) {
+    // Once a prompt can be sent, the pictures of the states a send goes through are decoded beside
+    // the screen, not on the turn that sends.
+    if (std::holds_alternative<InputViewModel::CanSend>(state) && !sendPicturesAsked_) {
+        sendPicturesAsked_ = true;
+        UIImage::prefetchNamed({Asset::ChatBottomBar::loading().name, Asset::ChatBottomBar::stop().name});
+    }
     const bool loading = std::holds_alternative<InputViewModel::Loading>(state);
     const bool canStop = std::holds_alternative<InputViewModel::CanStop>(state);
     const auto& asset = loading   ? Asset::ChatBottomBar::loading()

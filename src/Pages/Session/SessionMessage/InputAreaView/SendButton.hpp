@@ -37,6 +37,7 @@ class SendButton : public UIKit::UIView, public DynamicTextSize {
     void bind();
 
     bool isLoading_ = false;
+    bool sendPicturesAsked_ = false;
     Combine::AnyCancellable stateListener_;
     std::function<void()> onTap_;
 };
