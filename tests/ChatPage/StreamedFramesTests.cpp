@@ -196,9 +196,8 @@ TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
         pieces.push_back("\n\nParagraph " + std::to_string(i) + " brings a new line.");
         deltas.push_back("\\n\\nParagraph " + std::to_string(i) + " brings a new line.");
     }
-    auto* opened = streamInHost(deltas);
-    ASSERT_TRUE(opened);
-    auto& loop = *opened;
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
     std::string written;
     std::uint64_t moved = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
