@@ -146,6 +146,32 @@ class AnswerIntake : public ::testing::Test {
         if (!response) return nullptr;
         return Render::Snapshot::ofView(*response, 1);
     }
+    // The paced answer's last append and its end, then frames until its views have taken all in.
+    static void endAnswer(ShownList& paced, const std::string& last) {
+        paced.replay->feed(
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(last) + "}"));
+        paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+        paced.replay->finish();
+        paced.list->layoutIfNeeded();
+        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        ASSERT_FALSE(takesIn(*paced.list));
+    }
+    // The paced answer draws what the same answer given whole, in a list of its own, draws.
+    static void expectDrawnAsGivenWhole(MessageListView& paced, const std::string& text) {
+        auto whole = showList();
+        whole.replay->feed(answerEvent("FINISHED", text));
+        whole.replay->finish();
+        whole.list->layoutIfNeeded();
+        ASSERT_FALSE(takesIn(*whole.list));
+        const auto a = answerPicture(paced);
+        const auto b = answerPicture(*whole.list);
+        ASSERT_TRUE(a && b);
+        // A picture taller than the surfaces cairo makes is empty.
+        ASSERT_GT(a->pixelHeight(), 1000);
+        ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
+        ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
+        EXPECT_TRUE(a->pixels() == b->pixels());
+    }
 };
 
 }  // namespace
@@ -264,28 +290,8 @@ TEST_F(AnswerIntake, CodeWrittenInAppendsIsColouredBesideTheMainThreadAndDrawsAs
         EXPECT_EQ(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 0u)
             << "lines coloured on the main thread";
         EXPECT_GE(Highlight::SyntaxHighlighter::linesColoured() - beforeAll, 1000u);
-        paced.replay->feed(
-            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
-        paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
-        paced.replay->finish();
-        paced.list->layoutIfNeeded();
-        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
-        ASSERT_FALSE(takesIn(*paced.list));
-
-        auto whole = showList();
-        whole.replay->feed(answerEvent("FINISHED", start + block + end));
-        whole.replay->finish();
-        whole.list->layoutIfNeeded();
-        ASSERT_FALSE(takesIn(*whole.list));
-
-        const auto a = answerPicture(*paced.list);
-        const auto b = answerPicture(*whole.list);
-        ASSERT_TRUE(a && b);
-        // A picture taller than the surfaces cairo makes is empty.
-        ASSERT_GT(a->pixelHeight(), 1000);
-        ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
-        ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
-        EXPECT_TRUE(a->pixels() == b->pixels());
+        ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+        expectDrawnAsGivenWhole(*paced.list, start + block + end);
     }
 }
 
@@ -308,26 +314,8 @@ TEST_F(AnswerIntake, ACommentRunningOverThePiecesOfAnAppendColoursAsOne) {
     paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(block) + "}"));
     paced.list->layoutIfNeeded();
     for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
-    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
-    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
-    paced.replay->finish();
-    paced.list->layoutIfNeeded();
-    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
-    ASSERT_FALSE(takesIn(*paced.list));
-
-    auto whole = showList();
-    whole.replay->feed(answerEvent("FINISHED", start + block + end));
-    whole.replay->finish();
-    whole.list->layoutIfNeeded();
-    ASSERT_FALSE(takesIn(*whole.list));
-
-    const auto a = answerPicture(*paced.list);
-    const auto b = answerPicture(*whole.list);
-    ASSERT_TRUE(a && b);
-    ASSERT_GT(a->pixelHeight(), 1000);
-    ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
-    ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
-    EXPECT_TRUE(a->pixels() == b->pixels());
+    ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+    expectDrawnAsGivenWhole(*paced.list, start + block + end);
 }
 
 // An answer that ends while its code block is still taking in 40 KB that came in one append: the rest
