@@ -1,4 +1,5 @@
 #include "src/Views/UIKit/Markdown/Nodes/BlockLatexNode.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace ChatScreenSnapshotTests {
@@ -71,6 +72,68 @@ TEST_F(ChatScreenSnapshot, DisplayFormulaTakesTheColourOfTheAppearanceItShowsIn)
             for (int x = static_cast<int>(2 * area.minX()); x < static_cast<int>(2 * area.maxX()); ++x)
                 ink += dark ? image->pixelColor(x, y).red > 0.6 : image->pixelColor(x, y).red < 0.4;
         EXPECT_GT(ink, 100) << "the formula is drawn in the other appearance's colour";
+    }
+}
+
+// The images of the inline formulas the shown text carries.
+void inlineFormulaImages(const UIKit::UIView& view, std::vector<std::shared_ptr<const UIKit::UIImage>>& into) {
+    if (const auto* text = dynamic_cast<const UIKit::UITextView*>(&view); text && !view.isHidden())
+        for (const auto& run : text->attributedText().runs())
+            if (run.attributes.attachment && run.attributes.attachment->image)
+                into.push_back(run.attributes.attachment->image);
+    for (const auto& sub : view.subviews()) inlineFormulaImages(*sub, into);
+}
+
+// How many pixels of the display formula's area are light (or dark) ink.
+int displayFormulaInk(const UIKit::UIImage& image, const UIKit::UIView& formula, bool light) {
+    const auto area = formula.convertRectTo(formula.bounds(), nullptr);
+    int ink = 0;
+    for (int y = static_cast<int>(2 * area.minY()); y < static_cast<int>(2 * area.maxY()); ++y)
+        for (int x = static_cast<int>(2 * area.minX()); x < static_cast<int>(2 * area.maxX()); ++x)
+            ink += light ? image.pixelColor(x, y).red > 0.6 : image.pixelColor(x, y).red < 0.4;
+    return ink;
+}
+
+// How many opaque pixels of the inline formulas are light (or dark) ink.
+int inlineFormulaInk(const UIKit::UIView& window, bool light) {
+    std::vector<std::shared_ptr<const UIKit::UIImage>> images;
+    inlineFormulaImages(window, images);
+    int ink = 0;
+    for (const auto& image : images)
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const auto c = image->pixelColor(x, y);
+                if (c.alpha > 0.5) ink += light ? c.red > 0.6 : c.red < 0.4;
+            }
+    return ink;
+}
+
+// Both kinds of formula take the text colour of the appearance chosen in the settings: the app
+// starting in dark before the answer comes, and after switches.
+TEST_F(ChatScreenSnapshot, FormulasTakeTheColourOfTheChosenAppearance) {
+    useRecordedAnswer("speed please",
+                      piecedAnswer({"The average speed is \\(v = \\frac{d}{t}\\), and over the whole trip\n\n"
+                                    "$$\nT = \\sum_{i=1}^{n} t_i\n$$\n"}));
+    // What the scene does when the appearance setting changes.
+    const auto choose = [&](VTColorTheme theme) {
+        VTColorThemeStore::current().setAppColorScheme(theme);
+        applyColorTheme(*window, theme);
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        layout();
+    };
+    choose(VTColorTheme::dark);
+    showScreen();
+    ASSERT_TRUE(sendAndWait("speed please"));
+    for (const auto theme : {VTColorTheme::dark, VTColorTheme::light, VTColorTheme::dark}) {
+        const bool dark = theme == VTColorTheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        choose(theme);
+        const auto image = Render::Snapshot::ofView(*window, 2, UIKit::CGColor{0, 0, 0, 1});
+        const auto* formula = shownFormula(*window);
+        ASSERT_TRUE(formula) << "the answer shows no display formula";
+        EXPECT_GT(displayFormulaInk(*image, *formula, dark), 100);
+        EXPECT_GT(inlineFormulaInk(*window, dark), 20);
+        EXPECT_EQ(inlineFormulaInk(*window, !dark), 0) << "ink of the other appearance";
     }
 }
 
