@@ -24,6 +24,7 @@
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
+#include "tests/Pages/MessageList/WideTable.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
 
 namespace AnswerIntakeTests {
@@ -63,29 +64,9 @@ ResponseFragmentView* responseViewIn(const UIKit::UIView& view) {
     return nullptr;
 }
 
-using Table = TableNodeView<ResponseMarkdownAdapter>;
-
-Table* tableIn(const UIKit::UIView& view) {
-    for (const auto& sub : view.subviews()) {
-        if (auto* table = dynamic_cast<Table*>(sub.get())) return table;
-        if (auto* table = tableIn(*sub)) return table;
-    }
-    return nullptr;
-}
-
-// A table of `rows` rows of 12 cells under its head.
-std::string wideTable(int rows) {
-    std::string text;
-    for (int c = 0; c < 12; ++c) text += "| column " + std::to_string(c) + " ";
-    text += "|\n";
-    for (int c = 0; c < 12; ++c) text += "|---";
-    text += "|\n";
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 12; ++c) text += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
-        text += "|\n";
-    }
-    return text;
-}
+using WideTables::Table;
+using WideTables::tableIn;
+using WideTables::wideTable;
 
 struct Shape {
     const char* name;

@@ -26,6 +26,7 @@
 #include "src/Views/UIKit/Markdown/Nodes/BlockCodeNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TextIntake.hpp"
+#include "tests/Pages/MessageList/WideTable.hpp"
 #include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
 #include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
@@ -63,28 +64,12 @@ void codeBlocksIn(const UIKit::UIView& view, std::vector<CodeBlock*>& found) {
     }
 }
 
-using Table = TableNodeView<ResponseMarkdownAdapter>;
+using WideTables::Table;
+using WideTables::tableIn;
 
-Table* tableIn(const UIKit::UIView& view) {
-    for (const auto& sub : view.subviews()) {
-        if (auto* table = dynamic_cast<Table*>(sub.get())) return table;
-        if (auto* table = tableIn(*sub)) return table;
-    }
-    return nullptr;
-}
-
-// A table of `rows` rows of 12 cells under its head.
+// A table of `rows` rows of 12 cells under its head, after a line of text.
 std::string wideTable(int rows) {
-    std::string text = "The table:\n\n";
-    for (int c = 0; c < 12; ++c) text += "| column " + std::to_string(c) + " ";
-    text += "|\n";
-    for (int c = 0; c < 12; ++c) text += "|---";
-    text += "|\n";
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 12; ++c) text += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
-        text += "|\n";
-    }
-    return text;
+    return "The table:\n\n" + WideTables::wideTable(rows);
 }
 
 std::size_t median(std::vector<std::size_t> values) {
