@@ -5,10 +5,17 @@
 // wakes (its voluntary context switches, each a sleep ended), the CPU time of the whole process (all
 // threads, the local service's own included) over the wall time, and then the resident memory of the
 // process and every process it started (a browser, had one been started). The threads that exist at
-// rest are listed by name.
+// rest are listed by name. Under callgrind, the counts of the rest alone are dumped ("at rest"): the
+// instructions of a frame are its inclusive cost over the frames drawn.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -115,7 +122,9 @@ int main() {
     const int framesBefore = frames;
     const double cpuBefore = VtBench::processCpuMilliseconds();
     const auto wallBefore = std::chrono::steady_clock::now();
+    CALLGRIND_ZERO_STATS;
     app.runFrames([] { return false; }, kRest);
+    CALLGRIND_DUMP_STATS_AT("at rest");
     const double wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpuMs = VtBench::processCpuMilliseconds() - cpuBefore;
