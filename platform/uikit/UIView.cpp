@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <mutex>
-#include <typeindex>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "platform/concurrency/MainActor.hpp"
 
@@ -220,23 +220,48 @@ void UIView::setNeedsDisplayInRect(const CGRect& rect, std::uint64_t since) {
 }
 
 namespace {
-// The classes whose draw() is the plain view's: their views draw nothing of their own.
-std::mutex drawingNothingMutex;
-std::unordered_set<std::type_index> classesDrawingNothing;
+// The classes whose draw() is the plain view's: their views draw nothing of their own. A class is
+// known by the type its views' vtable names; painters on any thread add and look up classes without a
+// lock. Should the table fill, the classes left out are drawn by their size, as before they were seen.
+constexpr unsigned kPlainClassBits = 10;
+std::array<std::atomic<const std::type_info*>, std::size_t{1} << kPlainClassBits> plainClasses{};
+
+std::size_t plainClassSlot(const std::type_info* type) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kPlainClassBits));
+}
+
+bool isPlainClass(const std::type_info* type) {
+    for (std::size_t i = 0, slot = plainClassSlot(type); i < plainClasses.size();
+         ++i, slot = (slot + 1) % plainClasses.size()) {
+        const std::type_info* held = plainClasses[slot].load(std::memory_order_relaxed);
+        if (held == type) return true;
+        if (!held) return false;
+    }
+    return false;
+}
+
+void notePlainClass(const std::type_info* type) {
+    for (std::size_t i = 0, slot = plainClassSlot(type); i < plainClasses.size();
+         ++i, slot = (slot + 1) % plainClasses.size()) {
+        const std::type_info* expected = nullptr;
+        if (plainClasses[slot].compare_exchange_strong(expected, type, std::memory_order_relaxed) ||
+            expected == type)
+            return;
+    }
+}
 }  // namespace
 
 void UIView::draw(CGContext& /*context*/, const CGRect& /*rect*/) const {
     if (drawsNothing_.load(std::memory_order_relaxed)) return;
     drawsNothing_.store(true, std::memory_order_relaxed);
-    const std::lock_guard lock(drawingNothingMutex);
-    classesDrawingNothing.insert(typeid(*this));
+    notePlainClass(&typeid(*this));
 }
 
 // A class that draws by its size and says nothing still has its views drawn again whole as they grow.
 UIView::OwnDrawing UIView::ownDrawing() const {
     if (drawsNothing_.load(std::memory_order_relaxed)) return OwnDrawing::none;
-    const std::lock_guard lock(drawingNothingMutex);
-    if (!classesDrawingNothing.contains(typeid(*this))) return OwnDrawing::followsSize;
+    if (!isPlainClass(&typeid(*this))) return OwnDrawing::followsSize;
     drawsNothing_.store(true, std::memory_order_relaxed);
     return OwnDrawing::none;
 }
