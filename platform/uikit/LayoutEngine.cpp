@@ -9,6 +9,7 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
@@ -356,6 +357,7 @@ int gConstraintGeneration = 0;
 std::uint64_t gInputGeneration = 1;
 std::uint64_t gSolves = 0;
 std::uint64_t gMovedSolves = 0;
+std::uint64_t gViewsChecked = 0;
 
 // Whether setting the solved frame again would leave the view as it is: its centre, and its size
 // where no transform turns or scales it. frame() of a transformed view is the box around it, never
@@ -419,6 +421,7 @@ void LayoutEngine::noteInputsOf(const UIView& view) {
 std::uint64_t LayoutEngine::inputGeneration() { return gInputGeneration; }
 std::uint64_t LayoutEngine::solveCount() { return gSolves; }
 std::uint64_t LayoutEngine::movedSolveCount() { return gMovedSolves; }
+std::uint64_t LayoutEngine::viewsCheckedCount() { return gViewsChecked; }
 
 std::vector<UIEdgeInsets> LayoutEngine::guideInsets(const UIView& view) {
     std::vector<UIEdgeInsets> insets;
@@ -427,9 +430,16 @@ std::vector<UIEdgeInsets> LayoutEngine::guideInsets(const UIView& view) {
     return insets;
 }
 
+LayoutEngine::Quiet LayoutEngine::quietNow() {
+    const UIScreen& screen = UIScreen::main();
+    return {UIView::placeChangeCount(), screen.size, screen.safeAreaInsets};
+}
+
 void LayoutEngine::noteSettled(std::uint64_t since) {
     seen_.clear();
     settledAt_ = 0;
+    settledQuiet_.reset();
+    placedQuiet_.reset();
     if (since != gInputGeneration) return;
     // The views solved are those whose frames, bounds and guides the pass read (the ones on the way
     // from an item up to its constraint's view among them).
@@ -451,24 +461,35 @@ void LayoutEngine::noteSettled(std::uint64_t since) {
 }
 
 void LayoutEngine::placeMovedViews() {
+    const Quiet now = quietNow();
+    if (placedQuiet_ == now) return;
+    bool moved = false;
+    gViewsChecked += seen_.size();
     for (const auto& s : seen_) {
         UIView& v = *s.view;
         if (v.translatesAutoresizingMaskIntoConstraints() || !v.solvedFrame()) continue;
         if (standsAt(v, *v.solvedFrame())) continue;
+        moved = true;
         if (auto* p = v.superviewPointer()) p->setNeedsLayout();
         else v.setFrame(*v.solvedFrame());
     }
+    if (moved) placedQuiet_.reset();
+    else placedQuiet_ = now;
 }
 
 bool LayoutEngine::settled() const {
     if (settledAt_ != gInputGeneration) return false;
+    const Quiet now = quietNow();
+    if (settledQuiet_ == now) return true;
     // None of these views is gone: a view in the solver's care that goes notes it.
+    gViewsChecked += seen_.size();
     for (const auto& s : seen_) {
         const UIView& v = *s.view;
         if ((v.translatesAutoresizingMaskIntoConstraints() ? v.frame() : CGRect{}) != s.frame ||
             (s.origin ? v.bounds() : CGRect{}) != s.bounds || !guidesAsKept(v, s.guides))
             return false;
     }
+    settledQuiet_ = now;
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
     static std::uint64_t solveCount();
     // Passes that only moved the constants of frames and bounds origins that moved, since launch.
     static std::uint64_t movedSolveCount();
+    // The views settled passes looked at again to know that what they read still holds, since launch.
+    static std::uint64_t viewsCheckedCount();
 
     // Whether nothing the last pass read has changed since: no noted input, and the same fixed
     // frames, bounds origins and guide insets of the views it solved.
@@ -128,6 +130,16 @@ private:
         std::vector<UIEdgeInsets> guides;
     };
     std::vector<Seen> seen_;
+    // What the views' places and guides were read from when seen_ was last found to hold (settled)
+    // and its views last found where the solver put them (placed): until it changes, they still do.
+    struct Quiet {
+        std::uint64_t places = 0;
+        CGSize screen;
+        UIEdgeInsets screenSafeArea;
+        friend bool operator==(const Quiet&, const Quiet&) = default;
+    };
+    static Quiet quietNow();
+    mutable std::optional<Quiet> settledQuiet_, placedQuiet_;
     static std::vector<UIEdgeInsets> guideInsets(const UIView& view);
     // The items the last pass solved.
     std::set<UIView*> lastViews_;

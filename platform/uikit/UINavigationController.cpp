@@ -145,6 +145,7 @@ std::shared_ptr<UIViewController> UINavigationController::topViewController() co
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
+    if (hidden != barHidden_) UIKit::UIView::notePlaceChange();
     barHidden_ = hidden;
     if (auto v = viewIfLoaded()) v->setNeedsLayout();
 }

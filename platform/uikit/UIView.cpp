@@ -72,6 +72,7 @@ void UIView::setFrame(const CGRect& frame) {
         center_ = center;
         noteFrameChanged();
         noteShownChange();
+        notePlaceChange();
     }
     if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
 }
@@ -82,6 +83,7 @@ void UIView::setCenter(CGPoint center) {
     center_ = center;
     noteFrameChanged();
     noteShownChange();
+    notePlaceChange();
 }
 
 void UIView::setTransform(const CGAffineTransform& t) {
@@ -90,6 +92,7 @@ void UIView::setTransform(const CGAffineTransform& t) {
     transform_ = t;
     noteFrameChanged();
     noteShownChange();
+    notePlaceChange();
 }
 
 int UIView::layoutDepth = 0;
@@ -104,6 +107,7 @@ void UIView::noteFrameChanged() {
 void UIView::noteSubviewsChanged(std::size_t from) {
     LayoutEngine::noteInputsOf(*this);
     noteShownChange();
+    notePlaceChange();
     flexMarks_.subviewsChanged = true;
     flexMarks_.firstChangedSubview = std::min(flexMarks_.firstChangedSubview, from);
     UIView* child = this;
@@ -143,7 +147,10 @@ void UIView::setBounds(const CGRect& bounds) {
     noteAnimatableChange();
     const CGRect old = bounds_;
     bounds_ = bounds;
-    if (old != bounds) noteShownChange();
+    if (old != bounds) {
+        noteShownChange();
+        notePlaceChange();
+    }
     if (old.size != bounds.size) {
         noteFrameChanged();
         setNeedsLayout();
@@ -189,7 +196,10 @@ void UIView::applyAutoresizing(CGSize old) {
 
 void UIView::setAlpha(CGFloat alpha) {
     noteAnimatableChange();
-    if (std::clamp(alpha, 0.0, 1.0) != alpha_) noteShownChange();
+    if (std::clamp(alpha, 0.0, 1.0) != alpha_) {
+        noteShownChange();
+        notePlaceChange();
+    }
     alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
@@ -769,7 +779,7 @@ UIEdgeInsets UIView::safeAreaInsets() const {
             const CGRect inNav = convertRectTo(bounds_, nav->viewIfLoaded().get());
             insets.top = std::max(insets.top, nav->barBottom() - inNav.minY());
         }
-        const auto extra = viewController_->additionalSafeAreaInsets;
+        const auto extra = viewController_->additionalSafeAreaInsets();
         insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom,
                   insets.right + extra.right};
     }
@@ -778,7 +788,7 @@ UIEdgeInsets UIView::safeAreaInsets() const {
 
 UIEdgeInsets UIView::layoutMargins() const {
     UIEdgeInsets m = layoutMargins_;
-    if (preservesSuperviewLayoutMargins) {
+    if (preservesSuperviewMargins_) {
         if (auto* p = parent_) {
             const UIEdgeInsets pm = p->layoutMargins();
             const CGRect mine = convertRectTo(bounds_, p);
@@ -800,6 +810,22 @@ void UIView::setLayoutMargins(const UIEdgeInsets& margins) {
     layoutMarginsDidChange();
 }
 
+void UIView::setInsetsLayoutMarginsFromSafeArea(bool insets) {
+    if (insets == insetsMarginsFromSafeArea_) return;
+    insetsMarginsFromSafeArea_ = insets;
+    notePlaceChange();
+    setNeedsLayout();
+    layoutMarginsDidChange();
+}
+
+void UIView::setPreservesSuperviewLayoutMargins(bool preserves) {
+    if (preserves == preservesSuperviewMargins_) return;
+    preservesSuperviewMargins_ = preserves;
+    notePlaceChange();
+    setNeedsLayout();
+    layoutMarginsDidChange();
+}
+
 NSDirectionalEdgeInsets UIView::directionalLayoutMargins() const {
     UIEdgeInsets m = layoutMargins_;
     if (auto& hook = UIKitHooks::shared().viewLayoutMargins) m = hook(*this, m);
@@ -815,7 +841,7 @@ void UIView::setDirectionalLayoutMargins(const NSDirectionalEdgeInsets& margins)
 CGRect UIView::safeAreaFrame() const { return inset(bounds_, safeAreaInsets()); }
 
 CGRect UIView::layoutMarginsFrame() const {
-    const CGRect base = insetsLayoutMarginsFromSafeArea ? safeAreaFrame() : bounds_;
+    const CGRect base = insetsMarginsFromSafeArea_ ? safeAreaFrame() : bounds_;
     return inset(base, layoutMargins());
 }
 

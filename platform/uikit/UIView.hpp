@@ -124,7 +124,10 @@ public:
     void setAlpha(CGFloat alpha);
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) {
-        if (hidden != hidden_) noteShownChange();
+        if (hidden != hidden_) {
+            noteShownChange();
+            notePlaceChange();
+        }
         hidden_ = hidden;
     }
     bool clipsToBounds() const { return layer_->masksToBounds; }
@@ -170,11 +173,19 @@ public:
     void clearShownChanges() const { shownChanged_ = shownChangedBelow_ = false; }
     // Counts the changes noted on any view.
     static std::uint64_t shownChangeCount() { return shownChanges_; }
+    // Counts the changes of where views are and which take touches: a place, size or transform, the
+    // tree, hiding, alpha and touch-taking, and what the layout guides read besides (extra safe-area
+    // insets, margin settings). What was read of them all at one count holds while it stays.
+    static std::uint64_t placeChangeCount() { return placeChanges_; }
+    static void notePlaceChange() { ++placeChanges_; }
     // The receiver or a view below it waits for layoutSubviews.
     bool subtreeNeedsLayout() const { return needsLayout_ || descendantNeedsLayout_; }
 
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
-    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    void setUserInteractionEnabled(bool enabled) {
+        if (enabled != userInteractionEnabled_) notePlaceChange();
+        userInteractionEnabled_ = enabled;
+    }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     // Depth-first, the receiver first.
@@ -307,8 +318,10 @@ public:
     void setLayoutMargins(const UIEdgeInsets& margins);
     NSDirectionalEdgeInsets directionalLayoutMargins() const;
     void setDirectionalLayoutMargins(const NSDirectionalEdgeInsets& margins);
-    bool insetsLayoutMarginsFromSafeArea = true;
-    bool preservesSuperviewLayoutMargins = false;
+    bool insetsLayoutMarginsFromSafeArea() const { return insetsMarginsFromSafeArea_; }
+    void setInsetsLayoutMarginsFromSafeArea(bool insets);
+    bool preservesSuperviewLayoutMargins() const { return preservesSuperviewMargins_; }
+    void setPreservesSuperviewLayoutMargins(bool preserves);
     virtual void layoutMarginsDidChange() {}
     // The rectangle inside the margins (and the safe area when the margins are measured from it).
     CGRect layoutMarginsFrame() const;
@@ -445,6 +458,7 @@ private:
     mutable std::atomic<bool> drawsNothing_{false};
     static inline std::uint64_t shownChanges_ = 0;
     static inline std::uint64_t layoutPasses_ = 0;
+    static inline std::uint64_t placeChanges_ = 0;
     mutable bool shownChanged_ = true;
     mutable bool shownChangedBelow_ = false;
     std::uint64_t contentVersion_;
@@ -475,6 +489,8 @@ private:
     UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
     UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
     UIEdgeInsets layoutMargins_{8, 8, 8, 8};
+    bool insetsMarginsFromSafeArea_ = true;
+    bool preservesSuperviewMargins_ = false;
 
     UIUserInterfaceStyle overrideStyle_ = UIUserInterfaceStyle::unspecified;
     std::optional<UITraitCollection> lastTraits_;

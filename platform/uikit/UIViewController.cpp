@@ -43,6 +43,14 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
     if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
     view_ = std::move(view);
     if (view_) view_->viewController_ = this;
+    UIView::notePlaceChange();
+}
+
+void UIViewController::setAdditionalSafeAreaInsets(const UIEdgeInsets& insets) {
+    if (insets == additionalSafeAreaInsets_) return;
+    additionalSafeAreaInsets_ = insets;
+    UIView::notePlaceChange();
+    if (view_) view_->setNeedsLayout();
 }
 
 bool UIViewController::inManagedTransition() { return gManagedDepth > 0; }
@@ -119,6 +127,8 @@ void UIViewController::addChild(const std::shared_ptr<UIViewController>& child) 
     child->removeFromParent();
     children_.push_back(child);
     child->parent_ = this;
+    // A navigation controller's bar covers its children's safe area.
+    UIView::notePlaceChange();
 }
 
 void UIViewController::removeFromParent() {
@@ -127,6 +137,7 @@ void UIViewController::removeFromParent() {
     auto& list = parent_->children_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }), list.end());
     parent_ = nullptr;
+    UIView::notePlaceChange();
     didMoveToParent(nullptr);
 }
 

@@ -73,7 +73,9 @@ public:
     UITraitCollection traitCollection() const;
     UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
     void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
-    UIEdgeInsets additionalSafeAreaInsets;
+    // Added to the safe area of the controller's view (and of the views under it).
+    const UIEdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
+    void setAdditionalSafeAreaInsets(const UIEdgeInsets& insets);
     std::string title;
 
     // Children.
@@ -118,6 +120,7 @@ protected:
     static void withManagedAppearance(const std::function<void()>& body);
 
 private:
+    UIEdgeInsets additionalSafeAreaInsets_;
     friend class UIView;
     friend class UIPresentationController;
     friend class PresentationTransition;

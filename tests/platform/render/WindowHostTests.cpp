@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,18 +21,21 @@
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 namespace WindowHostTests {
@@ -815,6 +820,102 @@ TEST_F(TapTest, TheCaretsBlinksLayNothingOutAgainWhereViewsStandAsSolved) {
         EXPECT_DOUBLE_EQ(placed[i]->center().x, cases[i].x + cases[i].width / 2);
         EXPECT_DOUBLE_EQ(placed[i]->center().y, 4 + 36 / 2.0);
         EXPECT_EQ(placed[i]->transform(), cases[i].transform);
+    }
+}
+
+}  // namespace WindowHostTests
+
+namespace WindowHostTests {
+
+namespace {
+// A screen of a controller whose views the constraints place by its guides: the safe area, the
+// margins (of the screen and of a panel that may keep the screen's) and the keyboard.
+struct GuidedScreen {
+    std::shared_ptr<UIViewController> controller = std::make_shared<UIViewController>();
+    std::shared_ptr<UIView> panel = UIView::make(), safe = UIView::make(), marginal = UIView::make(),
+                            kept = UIView::make(), aboveKeyboard = UIView::make();
+    explicit GuidedScreen(UIWindow& window) {
+        auto& screen = *controller->view();
+        screen.setFrame(window.bounds());
+        screen.setLayoutMargins({0, 30, 0, 30});
+        window.insertSubview(controller->view(), 0);
+        panel->setFrame({0, 300, 393, 100});
+        panel->setLayoutMargins({0, 5, 0, 5});
+        screen.addSubview(panel);
+        for (auto* v : {safe.get(), marginal.get(), aboveKeyboard.get()}) screen.addSubview(v->shared_from_this());
+        panel->addSubview(kept);
+        std::vector<NSLayoutConstraintPtr> constraints = {
+            safe->topAnchor().constraintEqualTo(screen.safeAreaLayoutGuide().topAnchor()),
+            safe->leadingAnchor().constraintEqualTo(screen.leadingAnchor()),
+            marginal->topAnchor().constraintEqualTo(screen.layoutMarginsGuide().topAnchor()),
+            marginal->leadingAnchor().constraintEqualTo(screen.layoutMarginsGuide().leadingAnchor()),
+            kept->topAnchor().constraintEqualTo(panel->topAnchor()),
+            kept->leadingAnchor().constraintEqualTo(panel->layoutMarginsGuide().leadingAnchor()),
+            aboveKeyboard->bottomAnchor().constraintEqualTo(screen.keyboardLayoutGuide().topAnchor()),
+            aboveKeyboard->trailingAnchor().constraintEqualTo(screen.trailingAnchor()),
+        };
+        for (auto* v : {safe.get(), marginal.get(), kept.get(), aboveKeyboard.get()}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            constraints.push_back(v->widthAnchor().constraintEqualToConstant(10));
+            constraints.push_back(v->heightAnchor().constraintEqualToConstant(10));
+        }
+        NSLayoutConstraint::activate(constraints);
+    }
+};
+}  // namespace
+
+// While the caret blinks and nothing moves, a frame's layout pass looks at no view to know that the
+// solved frames hold; a change of what the guides follow, made between two blinks, is laid out at the
+// next frame all the same.
+TEST_F(TapTest, ABlinksLayoutLooksAtNoViewYetAGuidesChangeIsLaidOut) {
+    std::optional<GuidedScreen> made;
+    Concurrency::MainActor::post([&] { made.emplace(window); });
+    settle();
+    ASSERT_TRUE(made);
+    auto& guided = *made;
+    EXPECT_EQ(guided.safe->frame().minY(), 59);
+    EXPECT_EQ(guided.marginal->frame().origin, (CGPoint{30, 59}));
+    EXPECT_EQ(guided.kept->frame().minX(), 5);
+    EXPECT_EQ(guided.aboveKeyboard->frame().maxY(), 852 - 34);
+    pushClick(100, 520);
+    for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+    }
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(guided.aboveKeyboard->frame().maxY(), UIKeyboard::frame().minY()) << "the keyboard came up";
+
+    const auto blink = [&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < limit)
+            if (host->turn(limit)) return true;
+        return false;
+    };
+    ASSERT_TRUE(blink());
+    const auto checked = LayoutEngine::viewsCheckedCount();
+    ASSERT_TRUE(blink());
+    ASSERT_TRUE(blink());
+    EXPECT_EQ(LayoutEngine::viewsCheckedCount(), checked) << "the blinks' layout looked at the views again";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> laidOut;
+    };
+    const std::vector<Step> steps = {
+        {"extra safe-area insets", [&] { guided.controller->setAdditionalSafeAreaInsets({12, 0, 0, 0}); },
+         [&] { return guided.safe->frame().minY() == 71 && guided.marginal->frame().minY() == 71; }},
+        {"margins no longer inside the safe area", [&] { guided.controller->view()->setInsetsLayoutMarginsFromSafeArea(false); },
+         [&] { return guided.marginal->frame().minY() == 0; }},
+        {"the screen's margins kept by the panel", [&] { guided.panel->setPreservesSuperviewLayoutMargins(true); },
+         [&] { return guided.kept->frame().minX() == 30; }},
+        {"the keyboard down", [&] { field->resignFirstResponder(); },
+         [&] { return guided.aboveKeyboard->frame().maxY() == 852 - 34; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(blink());
+        Concurrency::MainActor::post(step.change);
+        settle();
+        EXPECT_TRUE(step.laidOut());
     }
 }
 

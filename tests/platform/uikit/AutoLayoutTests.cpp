@@ -444,7 +444,7 @@ TEST(AutoLayout, EachChangeBetweenPassesShowsAtTheNext) {
 }
 
 // A pass that would read what the last one read keeps its frames without solving; each input it
-// reads, set by a setter or not, is solved again at the next pass.
+// reads (a scroll offset, margins, a frame, extra safe-area insets) is solved again at the next pass.
 TEST(AutoLayout, APassSolvesAgainOnlyWhenWhatItReadChanged) {
     auto root = UIView::make({0, 0, 300, 300});
     auto scroll = std::make_shared<UIScrollView>(CGRect{0, 0, 100, 100});
@@ -499,7 +499,7 @@ TEST(AutoLayout, APassSolvesAgainOnlyWhenWhatItReadChanged) {
          {{0, 40}, {0, 0}, {40, 200}, {0, 0}}},
         {"margins", [&] { panel->setLayoutMargins({5, 6, 0, 0}); }, {{0, 40}, {6, 5}, {40, 200}, {0, 0}}},
         {"placed by frame", [&] { box->setFrame({0, 220, 50, 40}); }, {{0, 40}, {6, 5}, {50, 220}, {0, 0}}},
-        {"extra safe area insets", [&] { controller->additionalSafeAreaInsets = {12, 0, 0, 0}; },
+        {"extra safe area insets", [&] { controller->setAdditionalSafeAreaInsets({12, 0, 0, 0}); },
          {{0, 40}, {6, 5}, {50, 220}, {0, 12}}},
     };
     for (const auto& step : steps) {
