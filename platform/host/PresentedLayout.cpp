@@ -60,33 +60,43 @@ bool samePlace(CGPoint a, CGPoint b) {
 }  // namespace
 
 void PresentedLayout::record(const std::vector<UIKit::UIWindow*>& windows) {
-    entries_.clear();
-    recorded_ = true;
-    keyboard_.reset();
-    if (UIKit::UIKeyboard::isVisible()) keyboard_ = UIKit::UIKeyboard::frame();
-    for (auto* window : windows) {
-        // The window's own bounds limit what any point can reach in it.
-        add(*window, CGAffineTransform::identity(), window->bounds());
-    }
+    std::optional<CGRect> keyboard;
+    if (UIKit::UIKeyboard::isVisible()) keyboard = UIKit::UIKeyboard::frame();
+    lastRecorded_ = 0;
+    if (recorded_ && recorded_->places == UIView::placeChangeCount() && recorded_->windows == windows &&
+        recorded_->keyboard == keyboard)
+        return;
+    auto taken = std::make_shared<Recorded>();
+    taken->keyboard = keyboard;
+    taken->windows = windows;
+    taken->places = UIView::placeChangeCount();
+    // The window's own bounds limit what any point can reach in it.
+    for (auto* window : windows) add(*taken, *window, CGAffineTransform::identity(), window->bounds());
+    lastRecorded_ = taken->entries.size();
+    recorded_ = std::move(taken);
 }
 
 // Each frame records the views forward, into the screen: the inverse a touch needs is taken only for
 // the entries it is looked up in.
-void PresentedLayout::add(const UIView& view, const CGAffineTransform& toScreen, const CGRect& screen) {
+void PresentedLayout::add(Recorded& into, const UIView& view, const CGAffineTransform& toScreen,
+                          const CGRect& screen) {
     if (!takesTouches(view)) return;
     // A view with no point on the screen takes no touch, and nor do its subviews.
     const CGRect onScreen = toScreen.apply(view.bounds());
     if (!onScreen.intersects(screen)) return;
-    const auto at = entries_.size();
-    entries_.push_back({&view, toScreen, view.bounds(), 0});
-    for (const auto& sub : view.subviews()) add(*sub, toSuperview(*sub).concatenating(toScreen), screen);
-    entries_[at].end = static_cast<std::uint32_t>(entries_.size());
+    auto& entries = into.entries;
+    const auto at = entries.size();
+    entries.push_back({&view, toScreen, view.bounds(), 0});
+    for (const auto& sub : view.subviews()) add(into, *sub, toSuperview(*sub).concatenating(toScreen), screen);
+    entries[at].end = static_cast<std::uint32_t>(entries.size());
 }
 
 bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CGPoint point) const {
     if (!recorded_) return true;
+    const auto& entries = recorded_->entries;
+    const auto& keyboard = recorded_->keyboard;
     // A touch aimed at the keyboard stays on it, and one aimed at the views does not land on it.
-    const bool onKeyboard = keyboard_ && keyboard_->contains(point);
+    const bool onKeyboard = keyboard && keyboard->contains(point);
     if (onKeyboard != keyboardNowOver(point)) return false;
     if (onKeyboard) return true;
     // The touch goes to the front-most view under the point: only it and the views that hold it
@@ -94,8 +104,8 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
     // have moved.
     std::vector<Under> then;
     std::vector<std::size_t> thenAt;
-    for (std::size_t i = 0; i < entries_.size();) {
-        const auto& entry = entries_[i];
+    for (std::size_t i = 0; i < entries.size();) {
+        const auto& entry = entries[i];
         const CGPoint local = entry.toScreen.inverted().apply(point);
         if (!entry.bounds.contains(local)) {
             i = entry.end;
@@ -109,7 +119,7 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
     std::size_t kept = 0;
     for (std::size_t k = then.size(); k-- > 0;) {
         // An entry holds the ones of its subtree: an earlier one holds the one kept last if it spans it.
-        if (!thenChain.empty() && !(thenAt[k] < kept && kept < entries_[thenAt[k]].end)) continue;
+        if (!thenChain.empty() && !(thenAt[k] < kept && kept < entries[thenAt[k]].end)) continue;
         thenChain.push_back(then[k]);
         kept = thenAt[k];
     }
@@ -125,9 +135,10 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
 
 bool PresentedLayout::showedUnder(const UIView& view, CGPoint point) const {
     if (!recorded_) return true;
-    if (keyboard_ && keyboard_->contains(point)) return false;
-    for (std::size_t i = 0; i < entries_.size();) {
-        const auto& entry = entries_[i];
+    const auto& entries = recorded_->entries;
+    if (recorded_->keyboard && recorded_->keyboard->contains(point)) return false;
+    for (std::size_t i = 0; i < entries.size();) {
+        const auto& entry = entries[i];
         if (!entry.bounds.contains(entry.toScreen.inverted().apply(point))) {
             i = entry.end;
             continue;

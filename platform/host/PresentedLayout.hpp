@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,16 @@ namespace Render::detail {
 // a touch that waited while the screen was busy goes only to a layout that is still as the person
 // saw it: the same views under its point, with the point at the same place in each. Views are only
 // compared by address, never used. The on-screen keyboard counts as what the frame showed where it
-// lay. Main thread only.
+// lay. A copy shares what was recorded. Main thread only.
 class PresentedLayout {
   public:
     // Takes the layout of the visible windows (back to front) as they are now: right after a frame
-    // is drawn.
+    // is drawn. While no view moved, came, went or changed what takes touches, and the windows and
+    // the keyboard are as they were, the layout recorded last still holds and is kept.
     void record(const std::vector<UIKit::UIWindow*>& windows);
-    bool isRecorded() const { return recorded_; }
+    bool isRecorded() const { return recorded_ != nullptr; }
+    // The views the last record took: none when it kept the layout it had.
+    std::size_t lastRecorded() const { return lastRecorded_; }
     // Whether the front-most view under the point (screen points) and the views holding it, and the
     // point's place in each, are what the recorded frame showed. True when nothing was recorded.
     bool sameUnder(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint point) const;
@@ -45,12 +49,17 @@ class PresentedLayout {
         UIKit::CGRect bounds;
         std::uint32_t end;  // the index after the view's subtree
     };
-    void add(const UIKit::UIView& view, const UIKit::CGAffineTransform& toScreen,
-             const UIKit::CGRect& screen);
-    std::vector<Entry> entries_;
-    // Where the on-screen keyboard lay over the views, while it was up.
-    std::optional<UIKit::CGRect> keyboard_;
-    bool recorded_ = false;
+    struct Recorded {
+        std::vector<Entry> entries;
+        // Where the on-screen keyboard lay over the views, while it was up.
+        std::optional<UIKit::CGRect> keyboard;
+        std::vector<UIKit::UIWindow*> windows;
+        std::uint64_t places = 0;  // the count of changes of places it was taken at
+    };
+    static void add(Recorded& into, const UIKit::UIView& view, const UIKit::CGAffineTransform& toScreen,
+                    const UIKit::CGRect& screen);
+    std::shared_ptr<const Recorded> recorded_;
+    std::size_t lastRecorded_ = 0;
 };
 
 }  // namespace Render::detail

@@ -251,13 +251,13 @@ void WindowHost::frame(double now) {
         m.window->present(m.pixels.data(), m.width, m.height, presented);
     }
     m.lastDrawn = region.rects;
-    m.lastWork = {m.damage.lastVisited(), UIKit::UIView::layoutPassCount() - passesBefore,
-                  ViewPainter::masksPainted() - masksBefore};
     ++m.frames;
     // Touches from now on are aimed at what this frame shows; those that came while it was drawn
     // were aimed at the one before.
-    std::swap(m.before, m.onScreen);
+    m.before = m.onScreen;
     m.onScreen.record(windows);
+    m.lastWork = {m.damage.lastVisited(), UIKit::UIView::layoutPassCount() - passesBefore,
+                  ViewPainter::masksPainted() - masksBefore, m.onScreen.lastRecorded()};
     m.take(m.frames - 1);
 }
 

@@ -56,11 +56,13 @@ public:
     // none when nothing looked different): a frame draws only where views changed.
     const std::vector<PixelRect>& lastDrawn() const;
     // What the last frame did besides drawing: the views its measure looked at, the layout passes it
-    // ran and the mask layers it painted.
+    // ran, the mask layers it painted and the views whose places it took for the touches to come
+    // (none while no view moved).
     struct FrameWork {
         std::size_t viewsMeasured = 0;
         std::uint64_t layoutPasses = 0;
         unsigned long long masksPainted = 0;
+        std::size_t viewsRecorded = 0;
     };
     const FrameWork& lastFrameWork() const;
 

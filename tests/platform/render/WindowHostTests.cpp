@@ -827,6 +827,51 @@ TEST_F(TapTest, TheCaretsBlinksLayNothingOutAgainWhereViewsStandAsSolved) {
 
 namespace WindowHostTests {
 
+// A frame takes the views' places for the taps to come again only when a view moved, came, went or
+// changed whether it takes touches; a frame that only draws anew keeps them. A tap after any of those
+// changes is judged against the places the frame showed: it reaches what came out from under a cover.
+TEST_F(TapTest, AFrameTakesThePlacesForTapsAgainOnlyWhenAViewChangedThem) {
+    struct Case {
+        const char* what;
+        std::function<void(UIButton& cover)> change;
+    };
+    const std::vector<Case> cases = {
+        {"moved away", [](UIButton& cover) { cover.setFrame({200, 700, 100, 44}); }},
+        {"turned away", [](UIButton& cover) { cover.setTransform(CGAffineTransform::translation(0, 300)); }},
+        {"hidden", [](UIButton& cover) { cover.setHidden(true); }},
+        {"faded out", [](UIButton& cover) { cover.setAlpha(0); }},
+        {"taking no touches", [](UIButton& cover) { cover.setUserInteractionEnabled(false); }},
+        {"removed", [](UIButton& cover) { cover.removeFromSuperview(); }},
+        {"sent to the back", [this](UIButton& cover) { window.sendSubviewToBack(cover); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cover = UIButton::make();
+        cover->setFrame(aPlace);
+        int coverTaps = 0;
+        cover->addAction([&](UIControl&) { ++coverTaps; }, UIControlEvents::touchUpInside);
+        Concurrency::MainActor::post([&] { window.addSubview(cover); });
+        settle();
+        Concurrency::MainActor::post([&] { probe->setNeedsDisplay(); });
+        ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(500)));
+        EXPECT_EQ(host->lastFrameWork().viewsRecorded, 0u) << "a frame that only drew anew took the places again";
+        pushClick(x, y);
+        settle();
+        EXPECT_EQ(coverTaps, 1) << "the cover in front of A took the tap";
+
+        const int before = aTaps;
+        Concurrency::MainActor::post([&] { c.change(*cover); });
+        ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(500)));
+        EXPECT_GT(host->lastFrameWork().viewsRecorded, 0u);
+        pushClick(x, y);
+        settle();
+        EXPECT_EQ(aTaps, before + 1) << "the tap was judged against the places before the change";
+        EXPECT_EQ(coverTaps, 1);
+        Concurrency::MainActor::post([&] { cover->removeFromSuperview(); });
+        settle();
+    }
+}
+
 namespace {
 // A screen of a controller whose views the constraints place by its guides: the safe area, the
 // margins (of the screen and of a panel that may keep the screen's) and the keyboard.
