@@ -190,6 +190,23 @@ CGRect unionRect(const CGRect& a, const CGRect& b) {
     return a.unionWith(b);
 }
 
+// What a gradient or shape layer draws of its own kind.
+void addKindBody(Hash& h, const CALayer& layer) {
+    if (const auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) {
+        h.add(g->type).add(g->startPoint.x).add(g->startPoint.y).add(g->endPoint.x).add(g->endPoint.y);
+        for (const auto& c : g->colors) h.add(c);
+        for (const double stop : g->presentationLocations()) h.add(stop);
+    }
+    if (const auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) {
+        h.add(s->path.has_value()).add(s->fillColor.has_value()).add(s->strokeColor.has_value());
+        if (s->path) addPath(h, *s->path);
+        if (s->fillColor) h.add(*s->fillColor);
+        if (s->strokeColor) h.add(*s->strokeColor);
+        h.add(s->fillRule).add(s->lineWidth).add(s->lineCap);
+        for (const CGFloat dash : s->lineDashPattern) h.add(dash);
+    }
+}
+
 // What a layer shows apart from its view's drawing and subviews, hashed into h, and where it can
 // leave ink in its own coordinates.
 CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState& shown, bool sized = true);
@@ -228,18 +245,8 @@ CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState
     h.add(static_cast<const void*>(layer.contents.get()));
     if (layer.contents) h.add(layer.contents->pixelWidth()).add(layer.contents->pixelHeight());
     CGRect ink = shown.bounds;
-    if (const auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) {
-        h.add(g->type).add(g->startPoint.x).add(g->startPoint.y).add(g->endPoint.x).add(g->endPoint.y);
-        for (const auto& c : g->colors) h.add(c);
-        for (const double stop : g->presentationLocations()) h.add(stop);
-    }
+    addKindBody(h, layer);
     if (const auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) {
-        h.add(s->path.has_value()).add(s->fillColor.has_value()).add(s->strokeColor.has_value());
-        if (s->path) addPath(h, *s->path);
-        if (s->fillColor) h.add(*s->fillColor);
-        if (s->strokeColor) h.add(*s->strokeColor);
-        h.add(s->fillRule).add(s->lineWidth).add(s->lineCap);
-        for (const CGFloat dash : s->lineDashPattern) h.add(dash);
         if (s->path && !layer.masksToBounds) {
             CGRect path = s->path->bounds();
             // Room for cairo's miter joins (limit 10) and square caps.
@@ -255,6 +262,18 @@ CGRect addLayerBody(Hash& h, const CALayer& layer, const UIViewPresentationState
     h.add(layer.mask != nullptr);
     if (layer.mask && layer.mask.get() != &layer) addLayer(h, *layer.mask);
     return unionRect(ink, shadowInk(layer, shown));
+}
+
+// What a view's layer shows that can change without the view being told: its sublayers and mask, and
+// what a gradient or shape layer of its own draws, all set on layers held elsewhere.
+std::uint64_t untoldHash(const CALayer& layer) {
+    Hash h;
+    addKindBody(h, layer);
+    h.add(layer.sublayers().size());
+    for (const auto& sub : layer.sublayers()) addLayer(h, *sub);
+    h.add(layer.mask != nullptr);
+    if (layer.mask && layer.mask.get() != &layer) addLayer(h, *layer.mask);
+    return h.value();
 }
 
 }  // namespace
@@ -490,7 +509,7 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
     // The painter asks with what its clip leaves of the bounds.
     const_cast<UIView&>(view).prepareContent(userRect(inside.matrix, inside.clip));
 
-    // Its drawing comes from what it is not told of: looked at in every measure.
+    // Its drawing comes from what it is not told of: compared in every measure.
     const bool always = !layer.sublayers().empty() || layer.mask ||
                         dynamic_cast<const CAGradientLayer*>(&layer) ||
                         dynamic_cast<const CAShapeLayer*>(&layer) || dynamic_cast<const UIPortalView*>(&view);
@@ -501,6 +520,7 @@ void FrameDamage::walk(const UIView& view, const Placed& parent, std::size_t ind
         e.watchedAlways = always;
         watched_.push_back({view.weak_from_this(), &view, e.watch, always});
     }
+    if (e.watchedAlways) e.untold = untoldHash(layer);
     if (animates(layer)) animating_ = true;
 
     // Below a view that moved or changed what it gives them, every view is measured again.
@@ -643,7 +663,11 @@ DamageRegion FrameDamage::measure(const std::vector<UIWindow*>& windows, double 
             if (it != entries_.end() && it->second.watch == w.id) it->second.watch = 0;
             return true;
         }
-        if (w.always || view->contentVersion() != it->second.content) view->noteShownChange();
+        // A portal shows what another view shows; the others are looked at again when what they
+        // are not told of differs.
+        const bool untoldChanged = w.always && (dynamic_cast<const UIPortalView*>(view.get()) ||
+                                                untoldHash(view->shownLayer()) != it->second.untold);
+        if (untoldChanged || view->contentVersion() != it->second.content) view->noteShownChange();
         return false;
     });
     // While anything animates, what shows changes with the time alone: every view is measured, and

@@ -46,8 +46,8 @@ struct DamageRegion {
 // last frame is not known (the first one, a new size or scale, invalidate()) or when a view shows
 // another view's drawing (a portal). A measure looks again only at the views that noted a change of
 // how they show since the last (UIView::shownChanged), the views below one that moved, and those
-// whose drawing comes from fields or layers the view is not told of; all of them while anything
-// animates. Main thread only.
+// whose drawing comes from fields or layers the view is not told of once those differ from the last
+// measure's; all of them while anything animates. Main thread only.
 class FrameDamage {
 public:
     // Lays the windows out and lets their views make what shows (prepareContent), as a painter
@@ -115,13 +115,14 @@ private:
         bool blank = false;  // not drawn (hidden): nothing below it is kept
         std::uint64_t watch = 0;  // its record among the watched, none when 0
         bool watchedAlways = false;
+        std::uint64_t untold = 0;  // of what it shows untold, at the last measure (watched always)
         // The subviews in their order: those that changed places with others are drawn again.
         std::vector<const UIKit::UIView*> subviews;
         Given inside;
     };
-    // Views looked at in every measure, as their drawing comes from what they are not told of: from
-    // fields (a content version of their own, looked at alone), from sublayers or masks, or from
-    // another view (a portal).
+    // Views whose drawing comes from what they are not told of, compared in every measure with what
+    // the last one saw: fields (a content version of their own), sublayers, masks and layers of their
+    // own kind (what those show), or another view (a portal, looked at every time).
     struct Watched {
         std::weak_ptr<const UIKit::UIView> view;
         const UIKit::UIView* key = nullptr;

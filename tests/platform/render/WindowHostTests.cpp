@@ -733,9 +733,9 @@ TEST_F(TapTest, ABlinksFrameLooksAtTheCaretsViewAloneAndLaysOutOnceAtMost) {
     for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
     }
     ASSERT_TRUE(field->isEditing());
-    // The field and the views above it, and the card, whose ring may change untold: a layer's own
-    // layers are looked at every time.
-    std::size_t looked = 1;
+    // The field and the views above it: the card, whose ring may change untold, is looked at again
+    // only once the ring differs.
+    std::size_t looked = 0;
     for (const UIView* v = field.get(); v; v = v->superviewPointer()) ++looked;
 
     int blinks = 0;
@@ -752,6 +752,17 @@ TEST_F(TapTest, ABlinksFrameLooksAtTheCaretsViewAloneAndLaysOutOnceAtMost) {
                 << "blink " << blinks << " painted the ring its place lies inside";
         }
     ASSERT_GE(blinks, 2) << "the caret did not blink";
+
+    // The ring changed where the card is not told of it: the next frame draws the card again.
+    Concurrency::MainActor::post([&] { ring->path = UIBezierPath::rect({-30, -30, 380, 120}); });
+    ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(500)));
+    EXPECT_GT(host->lastFrameWork().viewsMeasured, 0u);
+    const auto drawnOverCard = [&] {
+        for (const auto& r : host->lastDrawn())
+            if (r.x < 330 && r.x + r.width > 10 && r.y < 550 && r.y + r.height > 490) return true;
+        return false;
+    };
+    EXPECT_TRUE(drawnOverCard()) << "the card's new ring was not drawn";
 }
 
 namespace {
