@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Log.hpp"
 
 namespace Highlight {
@@ -90,6 +91,9 @@ std::string lowercased(std::string_view text) {
 // Collects what the grammar hands out, token class by token class, in order.
 struct RunSink {
     std::vector<std::pair<std::string, std::string>> pieces;  // element, text
+    // Off the main thread: a line being coloured is given up while the main thread waits for the
+    // grammar, and coloured again once it has passed.
+    bool letsMainPass = false;
     void add(const std::string& element, const std::string& text) {
         if (text.empty()) return;
         if (!pieces.empty() && pieces.back().first == element) {
@@ -100,10 +104,19 @@ struct RunSink {
     }
 };
 
+// The grammar's lock (GrammarLock): whether the main thread waits for it, and, held, letting those
+// that wait have it first.
+bool mainThreadWaitsForTheGrammar();
+void letWaitersHaveTheGrammar();
+
+// Thrown from the formatter of a colouring that lets the main thread pass within a line.
+struct MainThreadWaits {};
+
 class ElementFormatter final : public srchilite::Formatter {
   public:
     ElementFormatter(RunSink& sink, std::string element) : sink_(sink), element_(std::move(element)) {}
     void format(const std::string& text, const srchilite::FormatterParams*) override {
+        if (sink_.letsMainPass && mainThreadWaitsForTheGrammar()) throw MainThreadWaits{};
         sink_.add(element_, text);
     }
 
@@ -125,6 +138,8 @@ std::vector<std::string> coloredElements() {
 // their matchers give up; such lines are shown plain, and the lines around them still highlight.
 constexpr std::size_t kLongestHighlightedLine = 1000;
 
+std::atomic<std::size_t> linesGivenUp{0};
+
 void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std::string_view line) {
     if (line.size() > kLongestHighlightedLine) {
         sink.add("normal", std::string(line));
@@ -132,27 +147,48 @@ void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std
     }
     const std::size_t before = sink.pieces.size();
     const std::string lastText = before > 0 ? sink.pieces.back().second : std::string();
-    try {
-        highlighter.highlightParagraph(std::string(line));
-    } catch (...) {
-        // The matcher gave up on this line: what it handed out is taken back, the line is shown
-        // plain and the next line starts from the grammar's first state.
+    const auto takeBack = [&] {
         sink.pieces.resize(before);
         if (before > 0) sink.pieces.back().second = lastText;
-        sink.add("normal", std::string(line));
-        highlighter.clearStateStack();
-        highlighter.setCurrentState(highlighter.getMainState());
+    };
+    // Where the grammar stood at the line's start, for a line given up for the main thread.
+    const srchilite::HighlightStatePtr state = highlighter.getCurrentState();
+    const srchilite::HighlightStateStack stack =
+        sink.letsMainPass ? *highlighter.getStateStack() : srchilite::HighlightStateStack{};
+    for (;;) {
+        try {
+            highlighter.highlightParagraph(std::string(line));
+            return;
+        } catch (const MainThreadWaits&) {
+            takeBack();
+            highlighter.setCurrentState(state);
+            highlighter.setStateStack(
+                srchilite::HighlightStateStackPtr(new srchilite::HighlightStateStack(stack)));
+            ++linesGivenUp;
+            letWaitersHaveTheGrammar();
+        } catch (...) {
+            // The matcher gave up on this line: what it handed out is taken back, the line is shown
+            // plain and the next line starts from the grammar's first state.
+            takeBack();
+            sink.add("normal", std::string(line));
+            highlighter.clearStateStack();
+            highlighter.setCurrentState(highlighter.getMainState());
+            return;
+        }
     }
 }
 
 // The grammar reader keeps its state in globals, and colouring may copy a state of a grammar, which
 // counts states in one of them: one thread builds or colours at a time. One that colours a long text
-// lets the others pass between lines.
+// lets the others pass between lines, and lets the main thread pass within a line too.
 class GrammarLock {
   public:
     void lock() {
+        const bool main = Concurrency::MainActor::isCurrent();
         ++waiting_;
+        if (main) ++mainWaiting_;
         mutex_.lock();
+        if (main) --mainWaiting_;
         if (--waiting_ == 0) {
             const std::lock_guard hold(gateMutex_);
             gate_.notify_all();
@@ -170,9 +206,12 @@ class GrammarLock {
         lock();
     }
 
+    bool mainThreadWaits() const { return mainWaiting_.load() > 0; }
+
   private:
     std::mutex mutex_;
     std::atomic<int> waiting_{0};
+    std::atomic<int> mainWaiting_{0};
     std::mutex gateMutex_;
     std::condition_variable gate_;
 };
@@ -181,6 +220,9 @@ GrammarLock& grammarLock() {
     static auto* lock = new GrammarLock;  // never destroyed: a build may end as the program does
     return *lock;
 }
+
+bool mainThreadWaitsForTheGrammar() { return grammarLock().mainThreadWaits(); }
+void letWaitersHaveTheGrammar() { grammarLock().letPass(); }
 
 srchilite::HighlightStatePtr buildGrammar(srchilite::LangDefManager& definitions, const std::string& folder,
                                           const std::string& file) {
@@ -302,6 +344,10 @@ std::size_t SyntaxHighlighter::linesColouredOnThisThread() {
     return colouredHere;
 }
 
+std::size_t SyntaxHighlighter::linesGivenUpForTheMainThread() {
+    return linesGivenUp;
+}
+
 std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
     return builtWhileColouring;
 }
@@ -381,6 +427,7 @@ std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::str
 
     const std::lock_guard colouring(grammarLock());
     impl_->sink.pieces.clear();
+    impl_->sink.letsMainPass = !Concurrency::MainActor::isCurrent();
     srchilite::SourceHighlighter highlighter(grammar);
     highlighter.setFormatterManager(&impl_->formatters);
     // Tokens go straight to the sink, so that a line the matcher gives up on leaves nothing behind.

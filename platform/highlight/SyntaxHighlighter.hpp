@@ -67,6 +67,9 @@ class SyntaxHighlighter {
     // count work with them).
     static std::size_t linesColoured();
     static std::size_t linesColouredOnThisThread();
+    // Lines that a colouring off the main thread gave up midway, and coloured again from their start,
+    // to let a main-thread colouring have the grammar, since the process started (tests).
+    static std::size_t linesGivenUpForTheMainThread();
     // Grammars built by colouring, on the caller's thread, since the process started (tests).
     static std::size_t grammarsBuiltWhileColouring();
     // Returns once no grammar is being built apart (what a run of frames stepped at once waits for).

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/highlight/SyntaxHighlighter.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -150,6 +153,48 @@ TEST(SyntaxHighlighter, EmptyCodeAndOverlongLinesDoNotFail) {
             << language;
         EXPECT_GT(UIKit::boundingRect(*out, {300, 0}).size.height, 0);
     }
+}
+
+}  // namespace SyntaxHighlighterTests
+
+namespace SyntaxHighlighterTests {
+
+// Code coloured beside the main thread (an answer being written) keeps the grammar while it colours a
+// line; a main-thread colouring (a code block of the history) that comes meanwhile gets it before
+// that line is done: the line is given up and coloured again from its start, to the same colours.
+TEST(SyntaxHighlighter, AMainThreadColouringWaitsForNoLineColouredBesideIt) {
+    ASSERT_TRUE(Concurrency::MainActor::isCurrent());
+    auto beside = makeHighlighter();
+    auto main = makeHighlighter();
+    ASSERT_TRUE(beside && main);
+    // Long lines of many tokens, each a long piece of work for the grammar.
+    std::string line;
+    while (line.size() < 960) line += "x = f(a1, \"s\") + 0x1F; ";
+    std::string code = "int start;\n";
+    for (int i = 0; i < 6; ++i) code += line + "\n";
+    const auto alone = beside->highlight(code, "cpp");
+    ASSERT_TRUE(alone);
+    ASSERT_TRUE(main->highlight("int warm;\n", "cpp"));
+
+    const std::size_t before = SyntaxHighlighter::linesColoured();
+    const std::size_t givenUp = SyntaxHighlighter::linesGivenUpForTheMainThread();
+    std::optional<UIKit::NSAttributedString> besideResult;
+    std::thread worker([&] { besideResult = beside->highlight(code, "cpp"); });
+    // Its first line is done: it is on a long one now.
+    while (SyntaxHighlighter::linesColoured() == before) std::this_thread::yield();
+    const std::size_t startedAt = SyntaxHighlighter::linesColoured();
+    const std::size_t ownBefore = SyntaxHighlighter::linesColouredOnThisThread();
+    const auto history = main->highlight("int shown = 1;\nreturn shown;\n", "cpp");
+    const std::size_t own = SyntaxHighlighter::linesColouredOnThisThread() - ownBefore;
+    const std::size_t besideMeanwhile = SyntaxHighlighter::linesColoured() - startedAt - own;
+    worker.join();
+
+    ASSERT_TRUE(history);
+    EXPECT_EQ(colorOf(*history, "return")->cgColor(), main->theme().color("keyword").cgColor());
+    EXPECT_EQ(besideMeanwhile, 0u) << "the main thread waited for lines coloured beside it";
+    EXPECT_GT(SyntaxHighlighter::linesGivenUpForTheMainThread(), givenUp);
+    ASSERT_TRUE(besideResult);
+    EXPECT_TRUE(*besideResult == *alone) << "the line given up was coloured differently";
 }
 
 }  // namespace SyntaxHighlighterTests
