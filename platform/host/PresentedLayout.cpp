@@ -87,7 +87,8 @@ void PresentedLayout::add(Recorded& into, const UIView& view, const CGAffineTran
     auto& entries = into.entries;
     const auto at = entries.size();
     entries.push_back({&view, toScreen, view.bounds(), 0});
-    for (const auto& sub : view.subviews()) add(into, *sub, toSuperview(*sub).concatenating(toScreen), screen);
+    for (const auto& sub : view.subviews())
+        add(into, *sub, toSuperview(*sub).concatenating(toScreen), screen);
     entries[at].end = static_cast<std::uint32_t>(entries.size());
 }
 

@@ -865,7 +865,8 @@ TEST_F(TapTest, AFrameTakesThePlacesForTapsAgainOnlyWhenAViewChangedThem) {
         settle();
         Concurrency::MainActor::post([&] { probe->setNeedsDisplay(); });
         ASSERT_TRUE(host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(500)));
-        EXPECT_EQ(host->lastFrameWork().viewsRecorded, 0u) << "a frame that only drew anew took the places again";
+        EXPECT_EQ(host->lastFrameWork().viewsRecorded, 0u)
+            << "a frame that only drew anew took the places again";
         pushClick(x, y);
         settle();
         EXPECT_EQ(coverTaps, 1) << "the cover in front of A took the tap";
@@ -898,7 +899,7 @@ struct GuidedScreen {
         panel->setFrame({0, 300, 393, 100});
         panel->setLayoutMargins({0, 5, 0, 5});
         screen.addSubview(panel);
-        for (auto* v : {safe.get(), marginal.get(), aboveKeyboard.get()}) screen.addSubview(v->shared_from_this());
+        for (const auto& v : {safe, marginal, aboveKeyboard}) screen.addSubview(v);
         panel->addSubview(kept);
         std::vector<NSLayoutConstraintPtr> constraints = {
             safe->topAnchor().constraintEqualTo(screen.safeAreaLayoutGuide().topAnchor()),
@@ -934,7 +935,9 @@ TEST_F(TapTest, ABlinksLayoutLooksAtNoViewYetAGuidesChangeIsLaidOut) {
     EXPECT_EQ(guided.kept->frame().minX(), 5);
     EXPECT_EQ(guided.aboveKeyboard->frame().maxY(), 852 - 34);
     pushClick(100, 520);
-    for (int i = 0; i < 500 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+    // Until the keyboard has come up.
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(50); };
+    for (int i = 0; i < 500 && host->turn(soon()); ++i) {
     }
     ASSERT_TRUE(field->isEditing());
     EXPECT_EQ(guided.aboveKeyboard->frame().maxY(), UIKeyboard::frame().minY()) << "the keyboard came up";
@@ -959,9 +962,11 @@ TEST_F(TapTest, ABlinksLayoutLooksAtNoViewYetAGuidesChangeIsLaidOut) {
     const std::vector<Step> steps = {
         {"extra safe-area insets", [&] { guided.controller->setAdditionalSafeAreaInsets({12, 0, 0, 0}); },
          [&] { return guided.safe->frame().minY() == 71 && guided.marginal->frame().minY() == 71; }},
-        {"margins no longer inside the safe area", [&] { guided.controller->view()->setInsetsLayoutMarginsFromSafeArea(false); },
+        {"margins no longer inside the safe area",
+         [&] { guided.controller->view()->setInsetsLayoutMarginsFromSafeArea(false); },
          [&] { return guided.marginal->frame().minY() == 0; }},
-        {"the screen's margins kept by the panel", [&] { guided.panel->setPreservesSuperviewLayoutMargins(true); },
+        {"the screen's margins kept by the panel",
+         [&] { guided.panel->setPreservesSuperviewLayoutMargins(true); },
          [&] { return guided.kept->frame().minX() == 30; }},
         {"the keyboard down", [&] { field->resignFirstResponder(); },
          [&] { return guided.aboveKeyboard->frame().maxY() == 852 - 34; }},
