@@ -252,8 +252,9 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
 }
 
-// The launch lays the screen out as often as it needs: the window's own passes, the lists that
-// apply their first contents, and no pass for the hidden hold-to-talk overlay's level bars.
+// The launch lays the screen out as often as it needs: the window's own passes and the lists that
+// apply their first contents; none for the hidden hold-to-talk overlay's level bars, nor for the
+// composer's buttons and banner before they are in the window.
 TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
     const auto passesBefore = UIKit::UIView::layoutPassCount();
     const auto app = launchToFirstFrame();
@@ -265,7 +266,7 @@ TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
     for (auto* window : app.scene->windowsByLevel()) find(*window);
     ASSERT_TRUE(spectrum) << "the chat screen has the overlay's bars";
     ASSERT_FALSE(spectrum->barLayers().empty());
-    EXPECT_LE(UIKit::UIView::layoutPassCount() - passesBefore, 21u);
+    EXPECT_LE(UIKit::UIView::layoutPassCount() - passesBefore, 13u);
 }
 
 // How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no
