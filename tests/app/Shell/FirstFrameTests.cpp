@@ -12,6 +12,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/SpectrumView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Account/ModelConfig.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
@@ -267,6 +268,16 @@ TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
     ASSERT_TRUE(spectrum) << "the chat screen has the overlay's bars";
     ASSERT_FALSE(spectrum->barLayers().empty());
     EXPECT_LE(UIKit::UIView::layoutPassCount() - passesBefore, 13u);
+}
+
+// A fallback model, with its copy of the file kinds, is made where one is used: the model service's
+// own and the title's first, and the service's again for an update of the settings the launch
+// fetches; none for the signed-out account that the followers of the account do not have, and none
+// again for the values the service's own was just made from.
+TEST_F(FirstFrame, MakesTheFallbackModelOnlyWhereItIsUsed) {
+    const auto before = AppModels::ModelConfig::defaultsMade();
+    const auto app = launchToFirstFrame();
+    EXPECT_LE(AppModels::ModelConfig::defaultsMade() - before, 3u);
 }
 
 // How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no
