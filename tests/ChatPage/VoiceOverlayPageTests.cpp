@@ -3,10 +3,13 @@
 // a press that never brought it up.
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/render/Snapshot.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
+#include "src/Pages/Session/SessionMessage/VoiceInputMaskView/SpectrumView.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
+#include "src/Views/UIKit/ColorHelpers.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 #include "tests/Pages/VoiceClockFixture.hpp"
 
@@ -91,6 +94,47 @@ TEST_F(VoiceOverlayPage, AHoldInVoiceModeCoversThePageFromTheComposerCardUp) {
     EXPECT_DOUBLE_EQ(label.maxY(), bars.minY() - 33);
     EXPECT_EQ(mask->descriptionLabel()->text(), Foundation::localizedString("recordingLabel"));
 
+    window->sendTouch(1, UIKit::UITouchPhase::ended, spot, touchTime + 0.02);
+    touchTime += 1;
+    ASSERT_TRUE(runFrames([&] {
+        voiceClock->advance(0.1);
+        return voiceState() == State::idle() && mask->isHidden();
+    }));
+}
+
+// The bars took their values while the overlay was hidden; once it shows, the window draws each of
+// them at rest, 6 points tall and centred on the bars' middle, in the recording blue.
+TEST_F(VoiceOverlayPage, TheBarsSetWhileHiddenAreDrawnInPlaceWhenTheOverlayShows) {
+    ASSERT_TRUE(tap(*composer().actionAreaView()->primaryButtons().voice));
+    const auto mask = overlay();
+    ASSERT_TRUE(mask);
+    ASSERT_TRUE(mask->isHidden());
+    const auto spot = promptCentre();
+    window->sendTouch(1, UIKit::UITouchPhase::began, spot, touchTime);
+    window->advanceTouchTime(touchTime + 0.01);
+    ASSERT_FALSE(mask->isHidden());
+    constexpr double scale = 2;
+    const auto image = Render::Snapshot::ofWindows({window.get()}, scale);
+    ASSERT_TRUE(image);
+    const auto& spectrum = *mask->spectrumView();
+    ASSERT_EQ(spectrum.barLayers().size(), InputViewModel::spectrumBarCount);
+    const auto bars = spectrum.convertRectTo(spectrum.bounds(), nullptr);
+    const auto blue = themedCGColor(SpectrumView::color(SpectrumViewModel::Style::normal));
+    for (const std::size_t i : {std::size_t{0}, std::size_t{27}, std::size_t{54}}) {
+        const double centreX = bars.minX() + i * (SpectrumView::barWidth + SpectrumView::spacing) + 1;
+        const int x = static_cast<int>(centreX * scale);
+        int top = -1, bottom = -1;
+        for (int y = static_cast<int>((bars.minY() - 10) * scale); y < (bars.maxY() + 10) * scale; ++y) {
+            const auto c = image->pixelColor(x, y);
+            if (std::abs(c.red - blue.red) + std::abs(c.green - blue.green) + std::abs(c.blue - blue.blue) > 0.05)
+                continue;
+            if (top < 0) top = y;
+            bottom = y + 1;
+        }
+        ASSERT_GE(top, 0) << "bar " << i << " is drawn";
+        EXPECT_NEAR((bottom - top) / scale, SpectrumView::minBarHeight, 0.5) << "bar " << i;
+        EXPECT_NEAR((top + bottom) / 2.0 / scale, bars.midY(), 0.5) << "bar " << i;
+    }
     window->sendTouch(1, UIKit::UITouchPhase::ended, spot, touchTime + 0.02);
     touchTime += 1;
     ASSERT_TRUE(runFrames([&] {

@@ -31,6 +31,23 @@ Combine::Publisher<T> followAccount(const CurrentValuePublished<AccountManager::
         .switchToLatest();
 }
 
+// The same with a value made the first time the account is signed out, and kept from then on: a
+// signed-in start never makes it.
+template <class T, class Make, class Pick>
+Combine::Publisher<T> followAccountMadeSignedOut(const CurrentValuePublished<AccountManager::ContextRef>& account,
+                                                 Make make, Pick pick) {
+    auto made = std::make_shared<std::optional<T>>();
+    return account.publisher()
+        .map([made, make, pick](const AccountManager::ContextRef& context) -> Combine::Publisher<T> {
+            if (!context) {
+                if (!*made) *made = make();
+                return Combine::CurrentValueSubject<T>(**made);
+            }
+            return pick(*context);
+        })
+        .switchToLatest();
+}
+
 }  // namespace
 
 AccountManager::Environment AccountManager::Environment::standard() {
@@ -166,8 +183,8 @@ AccountManager::modelConfigListPublisher() const {
 
 Combine::Publisher<std::shared_ptr<AppModels::ModelConfig>> AccountManager::currentModelConfigPublisher()
     const {
-    return followAccount<std::shared_ptr<AppModels::ModelConfig>>(
-        accountContext_, AppModels::ModelConfig::makeDefault(),
+    return followAccountMadeSignedOut<std::shared_ptr<AppModels::ModelConfig>>(
+        accountContext_, [] { return AppModels::ModelConfig::makeDefault(); },
         [](AccountContext& context) { return context.modelConfigService->current.publisher(); });
 }
 

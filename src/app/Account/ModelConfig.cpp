@@ -8,6 +8,8 @@
 
 #include <boost/json.hpp>
 
+#include <atomic>
+
 namespace AppModels {
 
 namespace {
@@ -68,7 +70,16 @@ boost::json::value ModelConfig::Tips::encode() const {
     return object;
 }
 
+namespace {
+std::atomic<std::uint64_t> defaultsMadeCount{0};
+}  // namespace
+
+std::uint64_t ModelConfig::defaultsMade() {
+    return defaultsMadeCount.load();
+}
+
 std::shared_ptr<ModelConfig> ModelConfig::makeDefault() {
+    ++defaultsMadeCount;
     auto config = std::make_shared<ModelConfig>();
     config->group = Foundation::UUID().uuidString();
     config->isDefault = true;

@@ -60,6 +60,8 @@ class ModelConfig {
 
     // The fallback configuration, built from the remote settings; a new random group every time.
     static std::shared_ptr<ModelConfig> makeDefault();
+    // How many makeDefault made: each copies the list of file kinds.
+    static std::uint64_t defaultsMade();
     static FileFeature defaultFileFeature();
 
     static ModelConfig decode(const Foundation::JSONNode& node);

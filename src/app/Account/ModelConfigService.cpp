@@ -9,8 +9,11 @@ std::shared_ptr<ModelConfigService> ModelConfigService::make(std::shared_ptr<Api
     const auto refresh = [weak](const std::uint64_t&) {
         if (const auto alive = weak.lock()) alive->refreshFallback();
     };
-    AppSettings::normalHistoryAndFileTokenLimit().publisher().sink(refresh).store(service->settingListeners_);
-    AppSettings::reasoningHistoryAndFileTokenLimit().publisher().sink(refresh).store(service->settingListeners_);
+    // The values as they stand made the fallback already: only the store's updates make it again.
+    AppSettings::normalHistoryAndFileTokenLimit().publisher().dropFirst().sink(refresh).store(
+        service->settingListeners_);
+    AppSettings::reasoningHistoryAndFileTokenLimit().publisher().dropFirst().sink(refresh).store(
+        service->settingListeners_);
     return service;
 }
 

@@ -10,7 +10,9 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
+#include "src/Pages/Session/SessionMessage/VoiceInputMaskView/SpectrumView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Account/ModelConfig.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
@@ -249,6 +251,33 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     ASSERT_GT(reach, 0) << "the composer card's shadows are on the first frame";
     // Each masked layer pushes its content and its mask.
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
+}
+
+// The launch lays the screen out as often as it needs: the window's own passes and the lists that
+// apply their first contents; none for the hidden hold-to-talk overlay's level bars, nor for the
+// composer's buttons and banner before they are in the window.
+TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
+    const auto passesBefore = UIKit::UIView::layoutPassCount();
+    const auto app = launchToFirstFrame();
+    const SpectrumView* spectrum = nullptr;
+    const std::function<void(const UIKit::UIView&)> find = [&](const UIKit::UIView& view) {
+        if (const auto* s = dynamic_cast<const SpectrumView*>(&view)) spectrum = s;
+        for (const auto& child : view.subviews()) find(*child);
+    };
+    for (auto* window : app.scene->windowsByLevel()) find(*window);
+    ASSERT_TRUE(spectrum) << "the chat screen has the overlay's bars";
+    ASSERT_FALSE(spectrum->barLayers().empty());
+    EXPECT_LE(UIKit::UIView::layoutPassCount() - passesBefore, 13u);
+}
+
+// A fallback model, with its copy of the file kinds, is made where one is used: the model service's
+// own and the title's first, and the service's again for an update of the settings the launch
+// fetches; none for the signed-out account that the followers of the account do not have, and none
+// again for the values the service's own was just made from.
+TEST_F(FirstFrame, MakesTheFallbackModelOnlyWhereItIsUsed) {
+    const auto before = AppModels::ModelConfig::defaultsMade();
+    const auto app = launchToFirstFrame();
+    EXPECT_LE(AppModels::ModelConfig::defaultsMade() - before, 3u);
 }
 
 // How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no

@@ -117,8 +117,10 @@ void ActionAreaView::applyPrimaryButtonState(PrimaryButtons& b, UIView& group,
     }
     const bool sendVisible = b.sendSlot->isButtonVisible();
     const bool sendChanges = (!sendVisible && state.send) || (sendVisible && !state.send);
+    // Outside a window no one sees the change: it takes its end at once.
     const bool animated = (state.voice || state.text) &&
-                          (b.textSlot->isButtonVisible() || b.voiceSlot->isButtonVisible()) && sendChanges;
+                          (b.textSlot->isButtonVisible() || b.voiceSlot->isButtonVisible()) && sendChanges &&
+                          group.window();
     const auto applyVisibility = [&b, state] {
         b.sendSlot->setButtonVisible(state.send);
         b.voiceSlot->setButtonVisible(state.voice);

@@ -110,7 +110,8 @@ void BannerView::apply(const std::optional<InputViewModel::BannerState>& state) 
         setShow(true);
     }
     setNeedsLayout();
-    layoutIfNeeded();
+    // Outside a window the window's first pass lays it out with the rest.
+    if (window()) layoutIfNeeded();
 }
 
 void BannerView::setShow(bool show) {

@@ -30,7 +30,8 @@ void ButtonContainerView::updateVisibilityConstraints() {
         visibleConstraint_->setActive(false);
         hiddenConstraint_->setActive(true);
     }
-    layoutIfNeeded();
+    // Outside a window nothing shows it yet: the window's first pass lays it out with the rest.
+    if (window()) layoutIfNeeded();
 }
 
 void ButtonContainerView::setButtonVisible(bool visible) {

@@ -1,5 +1,6 @@
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/SpectrumView.hpp"
 
+#include <atomic>
 #include <cmath>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -13,6 +14,13 @@ namespace {
 
 std::vector<double> spectrumColorComponents(const UIKit::CGColor& color) {
     return {color.red, color.green, color.blue, color.alpha};
+}
+
+// The view or one above it is hidden: nothing of it is on the screen to move.
+bool inHiddenTree(const UIKit::UIView& view) {
+    for (const UIKit::UIView* v = &view; v; v = v->superviewPointer())
+        if (v->isHidden()) return true;
+    return false;
 }
 
 }  // namespace
@@ -30,14 +38,22 @@ void SpectrumView::bind() {
         const auto bars = m->bars.wrappedValue();
         const auto style = m->style.wrappedValue();
         style_ = style;
-        updateBarCount(bars.size());
-        updateColor(style, true);
-        updateHeights(bars, true);
+        // Hidden (the overlay at rest), the bars take their values at once and wait for the next
+        // layout pass: no one sees a spring or a fade there.
+        const bool shown = !inHiddenTree(*this);
+        updateBarCount(bars.size(), shown);
+        updateColor(style, shown);
+        updateHeights(bars, shown);
+        if (!shown) setNeedsLayout();
     };
     auto alive = std::make_shared<bool>(true);
     cancellables_.emplace_back([alive] { *alive = false; });
-    auto deliver = [redraw, weakAlive = std::weak_ptr<bool>(alive)] {
-        Concurrency::MainActor::post([redraw, weakAlive] {
+    // Changes of one turn share one redraw: it reads the values as they are by then.
+    auto queued = std::make_shared<std::atomic<bool>>(false);
+    auto deliver = [redraw, queued, weakAlive = std::weak_ptr<bool>(alive)] {
+        if (queued->exchange(true)) return;
+        Concurrency::MainActor::post([redraw, queued, weakAlive] {
+            queued->store(false);
             if (const auto a = weakAlive.lock(); a && *a) redraw();
         });
     };
@@ -81,7 +97,7 @@ void SpectrumView::layoutSubviews() {
     }
 }
 
-void SpectrumView::updateBarCount(std::size_t count) {
+void SpectrumView::updateBarCount(std::size_t count, bool layOutNow) {
     if (barLayers_.size() == count) return;
     const auto shown = themedCGColor(color(style_));
     while (barLayers_.size() < count) {
@@ -100,7 +116,7 @@ void SpectrumView::updateBarCount(std::size_t count) {
     }
     invalidateIntrinsicContentSize();
     setNeedsLayout();
-    layoutIfNeeded();
+    if (layOutNow) layoutIfNeeded();
 }
 
 void SpectrumView::applyThemeColor() {
@@ -126,6 +142,8 @@ void SpectrumView::updateColor(SpectrumViewModel::Style style, bool animated) {
             animation.duration = 0.1;
             animation.timingFunction = UIKit::CAMediaTimingFunction::easeInEaseOut();
             bar->addAnimation(animation, "bg");
+        } else {
+            bar->removeAnimationForKey("bg");
         }
         bar->backgroundColor = target;
     }
@@ -134,6 +152,8 @@ void SpectrumView::updateColor(SpectrumViewModel::Style style, bool animated) {
 void SpectrumView::updateHeights(const std::vector<CGFloat>& values, bool animated) {
     const CGFloat mid = bounds().size.height / 2;
     const bool animate = animated && !UIKit::UIAccessibility::isReduceMotionEnabled();
+    const auto spring = barSpring();
+    const double settling = animate ? spring.settlingDuration() : 0;
     for (std::size_t i = 0; i < barLayers_.size(); ++i) {
         auto& bar = *barLayers_[i];
         const CGFloat h = i < values.size() ? barHeight(values[i]) : minBarHeight;
@@ -145,10 +165,13 @@ void SpectrumView::updateHeights(const std::vector<CGFloat>& values, bool animat
             UIKit::CABasicAnimation animation("bounds.size.height");
             animation.fromValue = from;
             animation.toValue = static_cast<double>(h);
-            animation.spring = barSpring();
-            animation.duration = animation.spring->settlingDuration();
+            animation.spring = spring;
+            animation.duration = settling;
             bar.removeAnimationForKey("h");
             bar.addAnimation(animation, "h");
+        } else {
+            // A spring left from before would end at a level the model no longer holds.
+            bar.removeAnimationForKey("h");
         }
         const CGFloat centerX = frame.midX();
         bar.setFrame({{centerX - barWidth / 2, mid - h / 2}, {barWidth, h}});

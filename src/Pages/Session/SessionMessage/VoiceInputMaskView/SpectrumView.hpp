@@ -31,7 +31,8 @@ class SpectrumView : public UIKit::UIView, public Themable {
     void layoutSubviews() override;
     void themeDidChange() override { applyThemeColor(); }
 
-    void updateBarCount(std::size_t count);
+    // layOutNow: places the bars at once; else at the next layout pass.
+    void updateBarCount(std::size_t count, bool layOutNow = true);
     void applyThemeColor();
     void updateColor(SpectrumViewModel::Style style, bool animated);
     void updateHeights(const std::vector<UIKit::CGFloat>& values, bool animated);
