@@ -487,4 +487,46 @@ TEST_F(AnswerIntake, AParagraphGrowingByAppendsPlacesItsLinesOnce) {
     }
 }
 
+// A large streamed table that has made every row it was given when the answer's end comes with its last
+// 8 KB of rows: those rows too are measured beside the main thread and made a frame's share at a time,
+// not all in the turn the end comes in, and the table then draws as the same answer given whole.
+TEST_F(AnswerIntake, TheLastRowsOfATableThatCaughtUpComeOverFramesWhenTheAnswerEnds) {
+    const std::string start = "The table:\n\n";
+    const std::string table = wideTable(300);
+    const std::string end = "\nThat is the end.";
+    const std::size_t last = table.size() - 8 * 1024;
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    for (std::size_t at = 0; at < last; at += 8 * 1024) {
+        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                 json(table.substr(at, std::min<std::size_t>(8 * 1024, last - at))) + "}"));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+    }
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    // Every row given is made once a frame makes none more.
+    for (std::size_t made = SIZE_MAX, frames = 0; frames < 400 && streamed->inner().rowCount() != made;
+         ++frames) {
+        made = streamed->inner().rowCount();
+        nextFrame(*paced.list);
+    }
+    const std::size_t caughtUp = streamed->inner().rowCount();
+    ASSERT_LT(caughtUp, 280u);
+
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                             json(table.substr(last) + end) + "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    EXPECT_LE(streamed->inner().rowCount() - caughtUp, 24u) << "rows made in the turn the end came in";
+    for (int frames = 0; streamed->inner().rowCount() < 301 && frames < 400; ++frames) nextFrame(*paced.list);
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_EQ(streamed->inner().rowCount(), 301u);
+    EXPECT_EQ(streamed->inner().bytesMeasuredHere(), 0u) << "bytes of cell text shaped on the main thread";
+    expectDrawnAsGivenWhole(*paced.list, start + table + end);
+}
+
 }  // namespace AnswerIntakeTests
