@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,6 +103,12 @@ std::string hostileAnswer(const std::vector<std::string>& only) {
 double threadSeconds() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double monotonicSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -217,10 +224,17 @@ int main(int argc, char** argv) {
     std::optional<Clock::time_point> ended;
     const std::size_t framesBefore = frameEnds.size();
     const auto limit = Clock::now() + std::chrono::seconds(120);
+    // With VT_TURN_LOG set, each turn's monotonic start and end and its CPU time go to standard error,
+    // to be matched with a profiler's samples.
+    const bool logTurns = std::getenv("VT_TURN_LOG") != nullptr;
     while (Clock::now() < limit) {
         const double cpu = threadSeconds();
+        const double began = monotonicSeconds();
         app.frame(limit);
         turns.push_back(threadSeconds() - cpu);
+        if (logTurns)
+            std::fprintf(stderr, "turn %.6f %.6f %.3f %zu\n", began, monotonicSeconds(), turns.back() * 1000,
+                         sent.load());
         if (answeredAt == 0 && clickedAt > 0 && field->isFirstResponder() && frameEnds.size() > framesBefore)
             answeredAt = frameEnds.back();
         if (lastWordsAt == 0 && finished && frameEnds.size() > framesBefore && field->window() &&

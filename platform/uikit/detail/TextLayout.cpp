@@ -196,6 +196,9 @@ struct TextLayout::Impl {
     std::vector<std::pair<std::size_t, CGRect>> attachmentBoxes;
     // The UTF-16 units of the text taken over with an earlier layout's (its paragraphs kept).
     std::size_t keptUnits = 0;
+    // Taken over by a layout of a text that goes on from this one's: the pieces and lines left are those
+    // of the last paragraph.
+    bool goneOnFrom = false;
     // Some pieces were set by the shaping worker.
     mutable bool foreign = false;
     // A plan made on the shaping worker's thread takes what the main thread's contexts and fonts gave
@@ -385,6 +388,17 @@ struct TextLayout::Impl {
         }
     }
 
+    // Whether an earlier layout was set paragraph by paragraph under the same options and contexts,
+    // untruncated: what it set holds for this one where the text is the same.
+    bool laidOutAlike(const Impl& before) const {
+        const Options& o = before.options;
+        return before.split && !before.truncated && before.serials == serials &&
+               o.maximumNumberOfLines == 0 && options.maximumNumberOfLines == 0 && o.size == options.size &&
+               o.lineBreakMode == options.lineBreakMode &&
+               o.lineFragmentPadding == options.lineFragmentPadding && o.defaultFont == options.defaultFont &&
+               o.defaultColor == options.defaultColor && o.defaultAlignment == options.defaultAlignment;
+    }
+
     // What a layout of text that goes on from an earlier one's takes over from it: the text, its offsets,
     // and the layouts and lines of every paragraph before the earlier text's last one, when those
     // paragraphs and their attributes are the same (known for the first `unchanged` UTF-16 units, compared
@@ -392,12 +406,7 @@ struct TextLayout::Impl {
     std::size_t takeOver(Impl& before, const NSAttributedString& source, std::size_t unchanged) {
         const std::string& s = source.string();
         const std::string& was = before.text.string();
-        const Options& o = before.options;
-        if (!before.split || before.truncated || before.serials != serials || o.maximumNumberOfLines != 0 || options.maximumNumberOfLines != 0 ||
-            o.size != options.size || o.lineBreakMode != options.lineBreakMode ||
-            o.lineFragmentPadding != options.lineFragmentPadding || o.defaultFont != options.defaultFont ||
-            !(o.defaultColor == options.defaultColor) || o.defaultAlignment != options.defaultAlignment)
-            return 0;
+        if (!laidOutAlike(before)) return 0;
         const std::size_t lastBreak = was.rfind('\n');
         if (lastBreak == std::string::npos) return 0;
         const std::size_t kept = lastBreak + 1;
@@ -421,6 +430,19 @@ struct TextLayout::Impl {
         std::size_t keptLines = 0;
         while (keptLines < before.lines.size() && before.pangoLine[keptLines].piece < keptPieces) ++keptLines;
         if (keptPieces == 0 || keptLines == 0) return 0;
+        // A last paragraph of many lines that the text goes on from keeps its lines where its layouts stay.
+        const bool tail = before.lines.size() > keptLines + 1 && source.startsWith(before.text);
+        std::vector<Line> tailLines;
+        std::vector<LineOf> tailPangoLine;
+        std::vector<double> tailShiftX, tailYAfter;
+        if (tail) {
+            const auto from = static_cast<std::ptrdiff_t>(keptLines);
+            tailLines.assign(before.lines.begin() + from, before.lines.end());
+            tailPangoLine.assign(before.pangoLine.begin() + from, before.pangoLine.end());
+            for (auto& of : tailPangoLine) of.piece -= keptPieces;
+            tailShiftX.assign(before.lineShiftX.begin() + from, before.lineShiftX.end());
+            tailYAfter.assign(before.yAfter.begin() + from, before.yAfter.end());
+        }
 
         text = std::move(before.text);
         text.replaceCharacters({units, text.length() - units}, source.attributedSubstring({units, source.length() - units}));
@@ -441,6 +463,12 @@ struct TextLayout::Impl {
         attachmentBoxes = std::move(before.attachmentBoxes);
         std::erase_if(attachmentBoxes, [&](const auto& box) { return box.first >= units; });
         keptUnits = units;
+        // What is left of the earlier layout is its last paragraph, its lines counted from there.
+        before.lines = std::move(tailLines);
+        before.pangoLine = std::move(tailPangoLine);
+        before.lineShiftX = std::move(tailShiftX);
+        before.yAfter = std::move(tailYAfter);
+        before.goneOnFrom = tail;
         return kept;
     }
 
@@ -453,9 +481,22 @@ struct TextLayout::Impl {
                             : std::pair{pango_context_get_serial(pangoContext()),
                                         pango_context_get_serial(leftToRightPangoContext())};
         std::size_t kept = before ? takeOver(*before, source, unchanged) : 0;
+        // A text that goes on from the earlier one keeps the lines of the layouts of its last paragraph
+        // that it shares with it; one of a single paragraph also its offsets.
+        Impl* grewFrom = nullptr;
+        if (kept > 0 && before->goneOnFrom)
+            grewFrom = before;
+        else if (kept == 0 && before && !plan && before->offsets && laidOutAlike(*before) &&
+                 source.startsWith(before->text))
+            grewFrom = before;
         if (kept == 0) {
             text = source;
-            offsets.emplace(text);
+            if (grewFrom) {
+                offsets = std::move(grewFrom->offsets);
+                offsets->goOn(text, grewFrom->text.string().size(), grewFrom->text.length());
+            } else {
+                offsets.emplace(text);
+            }
         }
         const std::string& s = text.string();
         if (plan) {
@@ -565,7 +606,14 @@ struct TextLayout::Impl {
             pieces.push_back({setter(attrs).layoutOf(0, s.size(), settings, false), 0, s.size()});
         }
         if (plan) return true;
-        placeLines(style, split ? kept : 0);
+        std::size_t keptLines = 0;
+        std::size_t placedFrom = 0;
+        if (split && kept > 0) {
+            keptLines = lines.size();
+            while (placedFrom < pieces.size() && pieces[placedFrom].start < kept) ++placedFrom;
+        }
+        if (split && grewFrom) std::tie(placedFrom, keptLines) = takeLinesOf(*grewFrom, placedFrom);
+        placeLines(style, placedFrom, keptLines);
         // Kept pieces were not ellipsized.
         for (std::size_t p = keptPieces; p < pieces.size(); ++p)
             truncated = truncated || pango_layout_is_ellipsized(pieces[p].layout);
@@ -641,12 +689,32 @@ struct TextLayout::Impl {
                                                                                                       : count;
     }
 
-    // The lines of the pieces after those kept from an earlier layout (none when `kept` is 0).
-    void placeLines(const NSParagraphStyle& firstStyle, std::size_t kept) {
-        const std::size_t keptLines = kept > 0 ? lines.size() : 0;
-        std::size_t keptPieces = 0;
-        if (kept > 0)
-            while (keptPieces < pieces.size() && pieces[keptPieces].start < kept) ++keptPieces;
+    // The lines of the pieces from `keptPieces` on that this layout shares with an earlier one of a text it
+    // goes on from, from its first piece: the same pango layouts over the same bytes, none the last of
+    // either. Gives the pieces and lines this layout has then.
+    std::pair<std::size_t, std::size_t> takeLinesOf(Impl& before, std::size_t keptPieces) {
+        std::size_t same = 0;
+        while (keptPieces + same + 1 < pieces.size() && same + 1 < before.pieces.size()) {
+            const Piece& a = pieces[keptPieces + same];
+            const Piece& b = before.pieces[same];
+            if (a.layout != b.layout || a.start != b.start || a.length != b.length || a.lines != b.lines)
+                break;
+            ++same;
+        }
+        std::size_t count = 0;
+        while (count < before.lines.size() && before.pangoLine[count].piece < same) ++count;
+        const auto end = static_cast<std::ptrdiff_t>(count);
+        lines.insert(lines.end(), before.lines.begin(), before.lines.begin() + end);
+        for (std::size_t k = 0; k < count; ++k)
+            pangoLine.push_back({before.pangoLine[k].piece + keptPieces, before.pangoLine[k].line});
+        lineShiftX.insert(lineShiftX.end(), before.lineShiftX.begin(), before.lineShiftX.begin() + end);
+        yAfter.insert(yAfter.end(), before.yAfter.begin(), before.yAfter.begin() + end);
+        return {count > 0 ? keptPieces + same : keptPieces, lines.size()};
+    }
+
+    // The lines of the pieces from `keptPieces` on, after the first `keptLines` lines, which are the
+    // earlier pieces' own.
+    void placeLines(const NSParagraphStyle& firstStyle, std::size_t keptPieces, std::size_t keptLines) {
         std::vector<int> pieceLines(keptPieces, 0);
         int count = static_cast<int>(keptLines);
         for (std::size_t p = keptPieces; p < pieces.size(); ++p) {

@@ -46,6 +46,17 @@ std::string answerEvent(const std::string& status, const std::string& content) {
                  json(content) + "}]}}}");
 }
 
+// The text view below the view that holds the longest text.
+PlainTextNodeView<ResponseMarkdownAdapter>* longestTextIn(UIKit::UIView& view) {
+    PlainTextNodeView<ResponseMarkdownAdapter>* longest = nullptr;
+    if (auto* text = dynamic_cast<PlainTextNodeView<ResponseMarkdownAdapter>*>(&view)) longest = text;
+    for (const auto& sub : view.subviews()) {
+        auto* found = longestTextIn(*sub);
+        if (found && (!longest || found->text().size() > longest->text().size())) longest = found;
+    }
+    return longest;
+}
+
 bool takesIn(const UIKit::UIView& view) {
     if (const auto* text = dynamic_cast<const PlainTextNodeView<ResponseMarkdownAdapter>*>(&view))
         if (text->isTakingIn()) return true;
@@ -433,6 +444,89 @@ TEST_F(AnswerIntake, TheCellsOfALargeStreamedTableAreMeasuredBesideTheMainThread
     ASSERT_EQ(a->pixelWidth(), b->pixelWidth());
     ASSERT_EQ(a->pixelHeight(), b->pixelHeight());
     EXPECT_TRUE(a->pixels() == b->pixels());
+}
+
+// A paragraph of 30 KB, alone and after a short one in the same text, and one of 1,000 citation badges,
+// written in appends of 2 KB: a text view that takes in more of its last paragraph places the lines of
+// what it added, keeping those of the lines before
+// (placed again at every append, the main thread places each line about as many times as appends come
+// after it); once the answer has ended it draws as the same answer given whole.
+TEST_F(AnswerIntake, AParagraphGrowingByAppendsPlacesItsLinesOnce) {
+    std::string words;
+    for (int i = 0; words.size() < 30000; ++i) words += "word" + std::to_string(i % 1000) + " ";
+    std::string citations;
+    for (int i = 1; i <= 1000; ++i)
+        citations += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
+    const Shape shapes[] = {{"a paragraph", "A long paragraph: ", words},
+                            {"a paragraph after another", "First words.\n\nA long paragraph: ", words},
+                            {"citations", "Cited: ", citations}};
+    const std::string end = "\n\nThat is the end.";
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        auto paced = showList();
+        paced.replay->feed(answerEvent("WIP", shape.start));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+        const std::size_t before = UIKit::NSLayoutManager::linesPlaced();
+        for (std::size_t at = 0; at < shape.added.size(); at += 2048) {
+            paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                     json(shape.added.substr(at, 2048)) + "}"));
+            paced.list->layoutIfNeeded();
+            nextFrame(*paced.list);
+            nextFrame(*paced.list);
+        }
+        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        auto* text = longestTextIn(*paced.list);
+        ASSERT_NE(text, nullptr);
+        const std::size_t lines = text->layoutManager().numberOfLines();
+        ASSERT_GT(lines, 300u);
+        EXPECT_LT(UIKit::NSLayoutManager::linesPlaced() - before, 2 * lines)
+            << "lines placed on the main thread for a paragraph of " << lines;
+        ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+        expectDrawnAsGivenWhole(*paced.list, shape.start + shape.added + end);
+    }
+}
+
+// A large streamed table that has made every row it was given when the answer's end comes with its last
+// 8 KB of rows: those rows too are measured beside the main thread and made a frame's share at a time,
+// not all in the turn the end comes in, and the table then draws as the same answer given whole.
+TEST_F(AnswerIntake, TheLastRowsOfATableThatCaughtUpComeOverFramesWhenTheAnswerEnds) {
+    const std::string start = "The table:\n\n";
+    const std::string table = wideTable(300);
+    const std::string end = "\nThat is the end.";
+    const std::size_t last = table.size() - 8 * 1024;
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    for (std::size_t at = 0; at < last; at += 8 * 1024) {
+        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                 json(table.substr(at, std::min<std::size_t>(8 * 1024, last - at))) + "}"));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+    }
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    // Every row given is made once a frame makes none more.
+    for (std::size_t made = SIZE_MAX, frames = 0; frames < 400 && streamed->inner().rowCount() != made;
+         ++frames) {
+        made = streamed->inner().rowCount();
+        nextFrame(*paced.list);
+    }
+    const std::size_t caughtUp = streamed->inner().rowCount();
+    ASSERT_LT(caughtUp, 280u);
+
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                             json(table.substr(last) + end) + "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    EXPECT_LE(streamed->inner().rowCount() - caughtUp, 24u) << "rows made in the turn the end came in";
+    for (int frames = 0; streamed->inner().rowCount() < 301 && frames < 400; ++frames) nextFrame(*paced.list);
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_EQ(streamed->inner().rowCount(), 301u);
+    EXPECT_EQ(streamed->inner().bytesMeasuredHere(), 0u) << "bytes of cell text shaped on the main thread";
+    expectDrawnAsGivenWhole(*paced.list, start + table + end);
 }
 
 }  // namespace AnswerIntakeTests

@@ -177,8 +177,9 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
     rowTops_.clear();
     source_ = Source{std::move(rows), madeWith_->alignments, recording(documentContext)};
     // A table of a finished text that is not being made already is made whole: a picture of it is
-    // drawn at once.
-    admitRows(documentContext.textUpperBoundary || catchUp_ ? cellsMadePerPass : SIZE_MAX);
+    // drawn at once. One that streamed goes on as it was made, its last rows too.
+    streamed_ = documentContext.textUpperBoundary.has_value() || (streamed_ && kept > 0);
+    admitRows(streamed_ || catchUp_ ? cellsMadePerPass : SIZE_MAX);
 }
 
 template <MarkdownAdapter Adapter>

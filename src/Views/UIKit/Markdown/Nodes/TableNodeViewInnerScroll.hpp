@@ -173,6 +173,8 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     std::vector<UIKit::NSKeyValueObservation> scrollObservations_;
     std::vector<const UIKit::UIView*> observedScrollViews_;
     bool subscribing_ = false;
+    // The rows loaded were of a text being written, or go on from such rows.
+    bool streamed_ = false;
     std::size_t cellCount_ = 0;
 };
 
