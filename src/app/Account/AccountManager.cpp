@@ -166,9 +166,15 @@ AccountManager::modelConfigListPublisher() const {
 
 Combine::Publisher<std::shared_ptr<AppModels::ModelConfig>> AccountManager::currentModelConfigPublisher()
     const {
-    return followAccount<std::shared_ptr<AppModels::ModelConfig>>(
-        accountContext_, AppModels::ModelConfig::makeDefault(),
-        [](AccountContext& context) { return context.modelConfigService->current.publisher(); });
+    using Config = std::shared_ptr<AppModels::ModelConfig>;
+    // The fallback is made when no account is there to follow, not for every subscriber: each copies
+    // the whole set of file extensions.
+    return accountContext_.publisher()
+        .map([](const ContextRef& context) -> Combine::Publisher<Config> {
+            if (!context) return Combine::CurrentValueSubject<Config>(AppModels::ModelConfig::makeDefault());
+            return context->modelConfigService->current.publisher();
+        })
+        .switchToLatest();
 }
 
 Combine::Publisher<SessionManager::ListInfo::EmptyViewStatus> AccountManager::emptyViewStatusPublisher()
