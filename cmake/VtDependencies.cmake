@@ -5,6 +5,14 @@ if(VT_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
+# The release programs, which take our libraries as archives, take the small outside libraries'
+# archives too (Boost's JSON and URL, SQLite, LMDB, the JPEG decoder): the loader then neither maps
+# nor relocates them at every start, about two milliseconds of a start's CPU.
+set(VT_STATIC_OUTSIDE_LIBS OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VT_SHARED_LIBS AND NOT VT_SANITIZE)
+  set(VT_STATIC_OUTSIDE_LIBS ON)
+  set(Boost_USE_STATIC_LIBS ON)
+endif()
 find_package(Boost 1.81.0 EXACT CONFIG REQUIRED COMPONENTS json url)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
@@ -32,6 +40,26 @@ endforeach()
 target_link_libraries(vt_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 find_package(JPEG REQUIRED)
+
+# Where the system has no archive of one, its shared library stays.
+if(VT_STATIC_OUTSIDE_LIBS)
+  find_library(VT_SQLITE_ARCHIVE libsqlite3.a)
+  if(VT_SQLITE_ARCHIVE)
+    set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${VT_SQLITE_ARCHIVE})
+    set_property(TARGET SQLite::SQLite3 APPEND PROPERTY
+      INTERFACE_LINK_LIBRARIES m ${CMAKE_DL_LIBS} Threads::Threads)
+  endif()
+  find_library(VT_LMDB_ARCHIVE liblmdb.a)
+  if(VT_LMDB_ARCHIVE)
+    set_target_properties(PkgConfig::LMDB PROPERTIES
+      INTERFACE_LINK_LIBRARIES "${VT_LMDB_ARCHIVE};Threads::Threads")
+  endif()
+  find_library(VT_JPEG_ARCHIVE libjpeg.a)
+  if(VT_JPEG_ARCHIVE)
+    set_target_properties(JPEG::JPEG PROPERTIES IMPORTED_LOCATION ${VT_JPEG_ARCHIVE}
+      IMPORTED_LOCATION_RELEASE ${VT_JPEG_ARCHIVE} IMPORTED_LOCATION_DEBUG ${VT_JPEG_ARCHIVE})
+  endif()
+endif()
 
 # Boost.Asio and Beast are header-only. Their configuration macros are set for every unit of ours
 # (see vt_build_flags): a unit that included Asio with other settings would lay out its inline

@@ -1,11 +1,14 @@
 #include "platform/foundation/Data.hpp"
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Foundation {
@@ -94,10 +97,29 @@ std::optional<Data> Data::base64Encoded(std::string_view text) {
 }
 
 std::optional<Data> Data::contentsOfFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Read in blocks of the size the file reports: a stream read byte by byte cost start-up, which
+    // reads dozens of files, milliseconds. A file that grows meanwhile, or reports no size (as /proc
+    // files do), is read to its end all the same.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat status {};
+    // One byte over the reported size, so that the read that finds the end needs no second buffer.
+    const bool sized = ::fstat(fd, &status) == 0 && status.st_size > 0;
+    std::vector<std::uint8_t> bytes(sized ? static_cast<std::size_t>(status.st_size) + 1 : 65536);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        const auto n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(filled);
     return Data(std::move(bytes));
 }
 

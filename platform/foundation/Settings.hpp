@@ -12,8 +12,8 @@ namespace Foundation {
 //   1. a value set in code (tests, command-line options);
 //   2. <application data folder>/Settings.strings, the deployment's own file;
 //   3. <resources>/Settings.strings, the defaults shipped with the app.
-// Files use the string-table format ("key" = "value";) and are read at each lookup, so a changed
-// file or data folder shows on the next call. Values are never logged.
+// Files use the string-table format ("key" = "value";); a changed file or data folder shows on the
+// next call. Values are never logged.
 class Settings {
 public:
     static Settings& shared();

@@ -11,6 +11,8 @@
 #include "platform/storage/KeyValueFileCheck.hpp"
 
 #include <lmdb.h>
+
+#include <cstring>
 #include <openssl/sha.h>
 
 #include <atomic>
@@ -254,6 +256,8 @@ struct KeyValueStore::Impl {
                 const std::shared_lock shared(mapLock);
                 Transaction txn;
                 code = txn.begin(env.get(), 0);
+                // A batch that changes nothing is not committed: a commit waits for the disk.
+                bool changed = false;
                 for (auto it = batch.begin(); code == 0 && it != batch.end(); ++it) {
                     const bool isLong = it->key.size() > maxKeySize;
                     const std::string stored = isLong ? hashedKey(it->key) : std::string();
@@ -261,13 +265,22 @@ struct KeyValueStore::Impl {
                     if (it->value) {
                         const Bytes wrapped = isLong ? longValue(it->key, *it->value) : Bytes();
                         const Bytes& value = isLong ? wrapped : *it->value;
+                        MDB_val held{};
+                        if (mdb_get(txn.get(), dbi, &key, &held) == 0 && held.mv_size == value.size() &&
+                            (value.empty() || std::memcmp(held.mv_data, value.data(), value.size()) == 0))
+                            continue;
                         MDB_val data{value.size(), const_cast<std::uint8_t*>(value.data())};
                         code = mdb_put(txn.get(), dbi, &key, &data, 0);
                     } else {
                         code = mdb_del(txn.get(), dbi, &key, nullptr);
-                        if (code == MDB_NOTFOUND) code = 0;
+                        if (code == MDB_NOTFOUND) {
+                            code = 0;
+                            continue;
+                        }
                     }
+                    changed = true;
                 }
+                if (code == 0 && !changed) return {};
                 if (code == 0) code = txn.commit();
                 if (code == 0) return {};
             }

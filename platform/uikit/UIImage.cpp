@@ -1,6 +1,7 @@
 #include "platform/uikit/UIImage.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Data.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -307,9 +308,9 @@ std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<st
 
 namespace {
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto data = Foundation::Data::contentsOfFile(path);
+    if (!data) return std::nullopt;
+    return data->vector();
 }
 }  // namespace
 

@@ -31,23 +31,6 @@ Combine::Publisher<T> followAccount(const CurrentValuePublished<AccountManager::
         .switchToLatest();
 }
 
-// The same with a value made the first time the account is signed out, and kept from then on: a
-// signed-in start never makes it.
-template <class T, class Make, class Pick>
-Combine::Publisher<T> followAccountMadeSignedOut(const CurrentValuePublished<AccountManager::ContextRef>& account,
-                                                 Make make, Pick pick) {
-    auto made = std::make_shared<std::optional<T>>();
-    return account.publisher()
-        .map([made, make, pick](const AccountManager::ContextRef& context) -> Combine::Publisher<T> {
-            if (!context) {
-                if (!*made) *made = make();
-                return Combine::CurrentValueSubject<T>(**made);
-            }
-            return pick(*context);
-        })
-        .switchToLatest();
-}
-
 }  // namespace
 
 AccountManager::Environment AccountManager::Environment::standard() {
@@ -183,9 +166,15 @@ AccountManager::modelConfigListPublisher() const {
 
 Combine::Publisher<std::shared_ptr<AppModels::ModelConfig>> AccountManager::currentModelConfigPublisher()
     const {
-    return followAccountMadeSignedOut<std::shared_ptr<AppModels::ModelConfig>>(
-        accountContext_, [] { return AppModels::ModelConfig::makeDefault(); },
-        [](AccountContext& context) { return context.modelConfigService->current.publisher(); });
+    using Config = std::shared_ptr<AppModels::ModelConfig>;
+    // The fallback is made when no account is there to follow, not for every subscriber: each copies
+    // the whole set of file extensions.
+    return accountContext_.publisher()
+        .map([](const ContextRef& context) -> Combine::Publisher<Config> {
+            if (!context) return Combine::CurrentValueSubject<Config>(AppModels::ModelConfig::makeDefault());
+            return context->modelConfigService->current.publisher();
+        })
+        .switchToLatest();
 }
 
 Combine::Publisher<SessionManager::ListInfo::EmptyViewStatus> AccountManager::emptyViewStatusPublisher()

@@ -1,6 +1,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
+#include "src/app/Account/ModelConfigService.hpp"
 #include "src/storage/SingleUserKV.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
@@ -55,6 +56,29 @@ TEST_F(AccountSwitching, SignInAndSignOutSwapTheContextAndPublish) {
     EXPECT_EQ(signOuts, 2);
     EXPECT_FALSE(manager.persistedUser().has_value());
     EXPECT_TRUE(LaunchTaskPool::shared().runners().empty());
+}
+
+// Without an account the current configuration is a fallback made when the account goes: each
+// sign-out publishes a fresh one, and a signed-in account publishes its own.
+TEST_F(AccountSwitching, EachSignOutPublishesAFreshFallbackConfiguration) {
+    auto& manager = AccountManager::shared();
+    std::vector<std::shared_ptr<AppModels::ModelConfig>> published;
+    auto watching = manager.currentModelConfigPublisher().sink(
+        [&](const std::shared_ptr<AppModels::ModelConfig>& config) { published.push_back(config); });
+    const auto first = manager.login(issuedUser("fallback-a"));
+    EXPECT_TRUE(manager.logout(first.get()));
+    const auto second = manager.login(issuedUser("fallback-b"));
+    EXPECT_TRUE(manager.logout(second.get()));
+    ASSERT_EQ(published.size(), 5u);
+    EXPECT_EQ(published[1], first->modelConfigService->current.wrappedValue());
+    EXPECT_EQ(published[3], second->modelConfigService->current.wrappedValue());
+    for (const std::size_t signedOut : {0u, 2u, 4u}) {
+        ASSERT_TRUE(published[signedOut]);
+        EXPECT_TRUE(published[signedOut]->isDefault);
+        EXPECT_FALSE(published[signedOut]->fileFeature->supportFileExts.empty());
+    }
+    EXPECT_NE(published[0]->group, published[2]->group);
+    EXPECT_NE(published[2]->group, published[4]->group);
 }
 
 TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {

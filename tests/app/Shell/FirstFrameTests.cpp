@@ -20,12 +20,14 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pango.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -36,6 +38,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -107,6 +111,26 @@ extern "C" cairo_pattern_t* cairo_pop_group(cairo_t* cr) {
         groupPixels += static_cast<long long>(cairo_image_surface_get_width(surface)) *
                        cairo_image_surface_get_height(surface);
     return pattern;
+}
+
+// The opens of each settings file, by path.
+std::mutex settingsReadsMutex;
+std::map<std::string, int> settingsReads;
+extern "C" int open(const char* path, int flags, ...) {
+    using Real = int (*)(const char*, int, ...);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (const std::string_view name = path; name.ends_with("/Settings.strings")) {
+        std::lock_guard lock(settingsReadsMutex);
+        ++settingsReads[std::string(name)];
+    }
+    return real(path, flags, mode);
 }
 
 namespace FirstFrameTests {
@@ -322,6 +346,19 @@ TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
     const auto large = largePageBytes(pixels, bytes);
     ASSERT_TRUE(large) << "the pixels' mappings are listed";
     EXPECT_GE(*large, static_cast<double>(bytes) / 2) << "of " << bytes << " bytes of pixels";
+}
+
+// The launch looks up dozens of settings and reads each settings file once: the shipped defaults
+// and the data folder's own.
+TEST_F(FirstFrame, ReadsEachSettingsFileOnce) {
+    {
+        std::lock_guard lock(settingsReadsMutex);
+        settingsReads.clear();
+    }
+    const auto app = launchToFirstFrame();
+    std::lock_guard lock(settingsReadsMutex);
+    for (const auto& [path, reads] : settingsReads)
+        EXPECT_LE(reads, 1) << path << " is read " << reads << " times";
 }
 
 }  // namespace

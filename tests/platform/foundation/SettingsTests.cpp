@@ -2,6 +2,7 @@
 #include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -65,22 +66,41 @@ TEST_F(SettingsTest, AMalformedFileIsIgnoredWithoutLoggingItsValues) {
 }
 
 // Every read sees the file as it is now: a rewrite of the same length at once, a broken file and its
-// repair too.
+// repair too, whether the file is replaced, written over in place, removed, or its folder removed and
+// made anew.
 TEST_F(SettingsTest, EachReadSeesTheFileAsItIsNow) {
+    enum class How { replaced, inPlace, removed, folderAnew };
     struct Step {
+        How how;
         const char* file;
         const char* expected;
     };
     const Step steps[] = {
-        {"\"api_host\" = \"deployed-1\";\n", "deployed-1"},
-        {"\"api_host\" = \"deployed-2\";\n", "deployed-2"},
-        {"\"api_host\" = \"deployed-2\"", "shipped.example"},
-        {"\"api_host\" = \"deployed-1\";\n", "deployed-1"},
-        {"", "shipped.example"},
+        {How::replaced, "\"api_host\" = \"deployed-1\";\n", "deployed-1"},
+        {How::replaced, "\"api_host\" = \"deployed-2\";\n", "deployed-2"},
+        {How::replaced, "\"api_host\" = \"deployed-2\"", "shipped.example"},
+        {How::replaced, "\"api_host\" = \"deployed-1\";\n", "deployed-1"},
+        {How::replaced, "", "shipped.example"},
+        {How::inPlace, "\"api_host\" = \"deployed-3\";\n", "deployed-3"},
+        {How::inPlace, "\"api_host\" = \"deployed-4\";\n", "deployed-4"},
+        {How::removed, "", "shipped.example"},
+        {How::inPlace, "\"api_host\" = \"deployed-5\";\n", "deployed-5"},
+        {How::folderAnew, "\"api_host\" = \"deployed-6\";\n", "deployed-6"},
+        {How::inPlace, "\"api_host\" = \"deployed-7\";\n", "deployed-7"},
     };
-    for (const auto& [file, expected] : steps) {
+    for (const auto& [how, file, expected] : steps) {
         SCOPED_TRACE(file);
-        write("data/Settings.strings", file);
+        const auto path = folder / "data/Settings.strings";
+        switch (how) {
+            case How::replaced: write("data/Settings.strings", file); break;
+            case How::inPlace: std::ofstream(path, std::ios::binary | std::ios::trunc) << file; break;
+            case How::removed: std::filesystem::remove(path); break;
+            case How::folderAnew:
+                std::filesystem::remove_all(folder / "data");
+                std::filesystem::create_directories(folder / "data");
+                std::ofstream(path, std::ios::binary) << file;
+                break;
+        }
         EXPECT_EQ(Settings::shared().string("api_host"), expected);
         EXPECT_EQ(Settings::shared().string("guest_id"), "shipped-id");
     }

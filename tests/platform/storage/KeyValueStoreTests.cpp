@@ -69,6 +69,46 @@ TEST(KeyValueStore, ValuesSurviveClosingAndReopeningIncludingQueuedWrites) {
     EXPECT_EQ(reopened->keys().value(), (std::vector<std::string>{"async", "last"}));
 }
 
+// The number of the file's last committed transaction, read apart from the store.
+std::size_t lastTransaction(const std::filesystem::path& file) {
+    MDB_env* env = nullptr;
+    if (mdb_env_create(&env) != 0) return 0;
+    MDB_envinfo info{};
+    if (mdb_env_open(env, file.c_str(), MDB_NOSUBDIR | MDB_RDONLY | MDB_NOLOCK, 0600) == 0)
+        mdb_env_info(env, &info);
+    mdb_env_close(env);
+    return info.me_last_txnid;
+}
+
+// A write that changes nothing (the value the key holds, the removal of a key that is not there)
+// commits nothing: a launch sets many values to what they already are, and a commit waits for the disk.
+TEST(KeyValueStore, AWriteThatChangesNothingCommitsNothing) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path(), "unchanged");
+    ASSERT_TRUE(store->set("a", bytes("1")));
+    const std::string longKey(1000, 'k');
+    ASSERT_TRUE(store->set(longKey, bytes("long")));
+    const auto before = lastTransaction(store->file());
+    ASSERT_GT(before, 0u);
+    ASSERT_TRUE(store->set("a", bytes("1")));
+    ASSERT_TRUE(store->set(longKey, bytes("long")));
+    ASSERT_TRUE(store->remove("never-set"));
+    store->setAsync("a", bytes("1"));
+    store->flush();
+    EXPECT_EQ(lastTransaction(store->file()), before);
+    struct Row {
+        std::string key;
+        std::optional<std::string> value;  // none: removed
+    };
+    const Row changes[] = {{"a", "2"}, {"a", ""}, {longKey, "longer"}, {"b", "1"}, {"a", std::nullopt}};
+    for (const auto& [key, value] : changes) {
+        const auto last = lastTransaction(store->file());
+        ASSERT_TRUE(value ? store->set(key, bytes(*value)) : store->remove(key));
+        EXPECT_EQ(lastTransaction(store->file()), last + 1) << key.substr(0, 8);
+        EXPECT_EQ(store->get(key).value(), value ? std::optional(bytes(*value)) : std::nullopt);
+    }
+}
+
 TEST(KeyValueStore, OneObjectPerStoreAndStoresAreSeparateFilesNamedById) {
     TemporaryFolder folder;
     auto first = openStore(folder.path(), "12");
