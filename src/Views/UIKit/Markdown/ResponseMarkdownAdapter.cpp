@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 
+#include "src/Markdown/Document.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 const MarkdownConfig& ResponseMarkdownAdapter::config() {
@@ -19,4 +20,13 @@ const MarkdownConfig& ResponseMarkdownAdapter::config() {
         .listItemSpace = 8,
     });
     return config;
+}
+
+void ResponseMarkdownAdapter::prepare() {
+    // Reading a font's metrics opens it, and the layouts in it find it open.
+    const MarkdownConfig& c = config();
+    for (const auto* font : {&c.bodyFont, &c.inlineCodeFont, &c.blockCodeFont, &c.h1Font, &c.h2Font, &c.h3Font,
+                             &c.h4Font, &c.h5Font, &c.h6Font})
+        (void)(*font)->ascender();
+    (void)Document::parsing("*a*");
 }

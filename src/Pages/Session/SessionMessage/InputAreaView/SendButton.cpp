@@ -3,10 +3,12 @@
 #include <limits>
 #include <numbers>
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/CABasicAnimation.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BottomBarIcon.hpp"
 #include "src/Views/UIKit/HotareaExtendableView.hpp"
+#include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 #include "src/foundation/ImageAssets.hpp"
 
 using namespace UIKit;
@@ -60,6 +62,8 @@ void SendButton::update(const InputViewModel::SendButtonState& state) {
     if (std::holds_alternative<InputViewModel::CanSend>(state) && !sendPicturesAsked_) {
         sendPicturesAsked_ = true;
         UIImage::prefetchNamed({Asset::ChatBottomBar::loading().name, Asset::ChatBottomBar::stop().name});
+        // So is what the answer's first text needs, in a turn of its own.
+        Concurrency::MainActor::post([] { ResponseMarkdownAdapter::prepare(); });
     }
     const bool loading = std::holds_alternative<InputViewModel::Loading>(state);
     const bool canStop = std::holds_alternative<InputViewModel::CanStop>(state);

@@ -1,0 +1,36 @@
+// The first answer of a launch, on the chat screen against the local service: what its text needs
+// the first time (its fonts, the parser's memory) is opened while the prompt is written, not in the
+// frames its words come in.
+#include "platform/uikit/detail/PangoContext.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+
+namespace FirstAnswerTests {
+
+class FirstAnswer : public ChatScreenFixture {};
+
+// A prompt typed into the composer: before it is sent, every font of the answer's text (prose,
+// headings, inline and block code) is open, so the answer's views find them so; and the answer
+// then sent draws. Opened in the answer's first frame instead, they cost a few milliseconds each.
+TEST_F(FirstAnswer, TheAnswersFontsAreOpenedWhileThePromptIsWritten) {
+    const std::string prompt = "the first answer";
+    useRecordedAnswer(prompt, piecedAnswer({"# A title\n\nSome words with `a bit of code`.\n\n",
+                                            "```cpp\nint a = 1;\n```\n\nThat is all."}));
+    showScreen();
+    type(prompt);
+    settle();
+
+    const std::size_t before = UIKit::detail::fontDescriptionsMade();
+    const MarkdownConfig& config = ResponseMarkdownAdapter::config();
+    for (int level = 1; level <= 6; ++level) (void)config.headingFont(level)->ascender();
+    for (const auto& font : {config.bodyFont, config.inlineCodeFont, config.blockCodeFont}) (void)font->ascender();
+    EXPECT_EQ(UIKit::detail::fontDescriptionsMade() - before, 0u) << "fonts of the answer's text opened now";
+
+    const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
+    ASSERT_TRUE(tap(button));
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+}
+
+}  // namespace FirstAnswerTests
