@@ -396,8 +396,7 @@ bool MarkdownCodeBlockTextView<Adapter>::takeMade(bool dark) {
             break;
         }
         // Placing its lines costs the frame; a frame with no room left shows it in the next.
-        const std::size_t size = made->code.size();
-        if (TextIntake::take(size) < size) break;
+        if (!TextIntake::place(made->code.size())) break;
         takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
         making_.pop_front();
         took = true;
