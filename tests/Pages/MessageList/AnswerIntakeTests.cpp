@@ -368,6 +368,38 @@ TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswe
     expectDrawnAsGivenWhole(*paced.list, start + block + end);
 }
 
+// The answer's end brings the last 8 KB of a code block whose view had taken all in before: they are
+// coloured and set beside the main thread too, not all in the turn the end comes in, and drawn within
+// two frames.
+TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesideTheMainThread) {
+    const std::string start = "The code:\n\n```cpp\n";
+    const std::string block = codeLines(0, 1000);
+    const std::string last = codeLines(1000, 200);
+    ASSERT_GT(last.size(), 7 * 1024u);
+    const std::string end = "```\n\nThat is the end.";
+    auto shown = showList();
+    shown.replay->feed(answerEvent("WIP", start));
+    shown.list->layoutIfNeeded();
+    nextFrame(*shown.list);
+    const std::string append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
+    shown.replay->feed(event(append + json(block) + "}"));
+    shown.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    ASSERT_FALSE(takesIn(*shown.list));
+
+    const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
+    shown.replay->feed(event(append + json(last + end) + "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    shown.replay->finish();
+    shown.list->layoutIfNeeded();
+    int frames = 0;
+    for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
+        << "lines coloured on the main thread, of 200";
+    EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
+    expectDrawnAsGivenWhole(*shown.list, start + block + last + end);
+}
+
 // A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
 // and of the block's last line, keeping the rest of the block's layout, not every line of the block.
 TEST_F(AnswerIntake, ALineAddedToALongCodeBlockPlacesOnlyTheLinesAtItsEnd) {
