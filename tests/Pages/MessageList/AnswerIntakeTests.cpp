@@ -341,6 +341,76 @@ TEST_F(AnswerIntake, CodeStillTakenInWhenTheAnswerEndsIsColouredBesideTheMainThr
     EXPECT_LE(static_cast<std::size_t>(frames), block.size() / TextIntake::bytesPerFrame + 4);
 }
 
+// The lines of a code block, numbered from `from`.
+std::string codeLines(int from, int count) {
+    std::string block;
+    for (int i = from; i < from + count; ++i)
+        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
+    return block;
+}
+
+// A code block of 1,200 lines written in appends of 8 KB, one a frame, a stream faster than the frames:
+// the pieces made beside the main thread are placed as they come, several a frame, so once the answer
+// has ended the block's last lines are drawn within two frames, and the block draws as the same answer
+// given whole. Placed one piece a frame, the block falls behind the stream and ends with half of it
+// still to draw.
+TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswersEnd) {
+    const std::string start = "The code:\n\n```cpp\n";
+    const std::string block = codeLines(0, 1200);
+    const std::string end = "```\n\nThat is the end.";
+    auto paced = showList();
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    for (std::size_t at = 0; at < block.size(); at += 8 * 1024) {
+        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                 json(block.substr(at, 8 * 1024)) + "}"));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+    }
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
+    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    int frames = 0;
+    for (; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
+    EXPECT_LE(paced.list->distanceToBottom(), 1);
+    expectDrawnAsGivenWhole(*paced.list, start + block + end);
+}
+
+// The answer's end brings the last 8 KB of a code block whose view had taken all in before: they are
+// coloured and set beside the main thread too, not all in the turn the end comes in, and drawn within
+// two frames.
+TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesideTheMainThread) {
+    const std::string start = "The code:\n\n```cpp\n";
+    const std::string block = codeLines(0, 1000);
+    const std::string last = codeLines(1000, 200);
+    ASSERT_GT(last.size(), 7 * 1024u);
+    const std::string end = "```\n\nThat is the end.";
+    auto shown = showList();
+    shown.replay->feed(answerEvent("WIP", start));
+    shown.list->layoutIfNeeded();
+    nextFrame(*shown.list);
+    const std::string append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
+    shown.replay->feed(event(append + json(block) + "}"));
+    shown.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    ASSERT_FALSE(takesIn(*shown.list));
+
+    const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
+    shown.replay->feed(event(append + json(last + end) + "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    shown.replay->finish();
+    shown.list->layoutIfNeeded();
+    int frames = 0;
+    for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
+        << "lines coloured on the main thread, of 200";
+    EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
+    expectDrawnAsGivenWhole(*shown.list, start + block + last + end);
+}
+
 // A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
 // and of the block's last line, keeping the rest of the block's layout, not every line of the block.
 TEST_F(AnswerIntake, ALineAddedToALongCodeBlockPlacesOnlyTheLinesAtItsEnd) {

@@ -413,13 +413,13 @@ TEST_F(LiveAnswerCopies, ALineAddedToACodeBlockLaysTheTextOutOnceAndDrawsWhatSho
     EXPECT_LT(drawn, 760u / 20 * 2) << drawn << " lines drawn in a list 760 points high";
 }
 
-// A code block of 1,200 and of 4,800 lines arriving in one append is taken in over the display's frames, a
+// A code block of 1,800 and of 7,200 lines arriving in one append is taken in over the display's frames, a
 // frame's share each: a frame allocates what it adds to the block, so the block four times as long costs
 // a frame about the same, and a frame makes no block of a megabyte (a copy of the colours shown so far or
 // of the layout's attributes) but in the few where the block's own storage grows.
 TEST_F(LiveAnswerCopies, ACodeBlockTakenInOverFramesAllocatesWhatEachFrameAdds) {
-    const auto shortBlock = catchUpAt(1200, 1 << 20);
-    const auto longBlock = catchUpAt(4800, 1 << 20);
+    const auto shortBlock = catchUpAt(1800, 1 << 20);
+    const auto longBlock = catchUpAt(7200, 1 << 20);
     ASSERT_GT(shortBlock.frames, 4);
     ASSERT_GT(longBlock.frames, 4 * shortBlock.frames - 8);
     EXPECT_LE(longBlock.largeFrames, 4) << "of " << longBlock.frames << " frames taking in "
@@ -538,10 +538,11 @@ TEST_F(LiveAnswerCopies, ATableArrivingAtOnceIsMadeOverFrames) {
 }
 
 // A table of 300 rows and 12 columns and a code block of 1,500 lines arriving in one append: the table's
-// rows and the code's lines are made over the display's frames from one allowance a frame, a cell
-// measured costing it as much as 32 bytes of prose: no frame makes a full share of each, and in the end
-// the table holds every row and the block every line.
-TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) {
+// rows are made over the display's frames from a frame's allowance, a cell measured costing it as much as
+// 32 bytes of prose, and the code's lines, set beside the main thread, are placed from the allowance a
+// frame has for that: no frame goes past either, and in the end the table holds every row and the block
+// every line.
+TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherAreMadeWithinEachFramesAllowances) {
     UIKit::CADisplayLink::reset();
     std::string code;
     for (int i = 0; i < 1500; ++i)
@@ -590,19 +591,31 @@ TEST_F(LiveAnswerCopies, ATableAndCodeArrivingTogetherShareEachFramesAllowance) 
     EXPECT_EQ(block->textView().attributedText().string().size() + 1, code.size());
 
     // A frame's allowance, and a row of the table over it at most (each of its cells given a view).
-    // The code view has its width, so its text is coloured and set beside the main thread: a byte of it
-    // costs the frame the placing of its line, and it may show a frame after the one that sent it. So
-    // the frames up to each one stay within their allowances and one more.
+    // The code view has its width, so its text is coloured and set beside the main thread, and a frame
+    // places the lines set from the allowance it has for them; a line may show a frame after the one that
+    // sent it. So the frames up to each one stay within their allowances and one more.
     constexpr std::size_t cellCost = 32;
     const std::size_t allowance = TextIntake::bytesPerFrame + 12 * 2 * cellCost;
-    std::size_t work = 0;
+    std::size_t cells = 0;
+    std::size_t placed = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         EXPECT_LE(static_cast<std::size_t>(frames[i].measured) * cellCost, allowance) << "frame " << i;
-        work += static_cast<std::size_t>(frames[i].measured) * cellCost + frames[i].codeBytes;
-        EXPECT_LE(work, (i + 2) * allowance) << "frames to " << i << ", the last: " << frames[i].measured
-                                             << " cells measured and " << frames[i].codeBytes
-                                             << " bytes of code taken in";
+        EXPECT_LE(frames[i].codeBytes, TextIntake::placedPerFrame) << "frame " << i;
+        cells += static_cast<std::size_t>(frames[i].measured) * cellCost;
+        placed += frames[i].codeBytes;
+        EXPECT_LE(cells, (i + 2) * allowance)
+            << "frames to " << i << ", the last: " << frames[i].measured << " cells measured";
+        EXPECT_LE(placed, (i + 2) * TextIntake::placedPerFrame)
+            << "frames to " << i << ", the last: " << frames[i].codeBytes << " bytes of code placed";
     }
+    // The code's lines wait for none of the table's rows: the block has them all before the table.
+    std::size_t lastCells = 0;
+    std::size_t lastCode = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].measured > 0) lastCells = i;
+        if (frames[i].codeBytes > 0) lastCode = i;
+    }
+    EXPECT_LT(lastCode, lastCells) << "the last frame placing code, and the last measuring cells";
     UIKit::CADisplayLink::reset();
 }
 

@@ -188,6 +188,7 @@ void MarkdownCodeBlockTextView<Adapter>::update(std::string code, std::optional<
                                                 bool written) {
     code_ = std::move(code);
     language_ = std::move(language);
+    wasWritten_ = written_;
     written_ = written;
     highlight();
 }
@@ -233,9 +234,11 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
 
     // Code being written, or still being taken in once written, is coloured, styled and set beside the
     // main thread, more than a little of it at a time: the main thread shows its lines once they are
-    // made. What was made is all of it.
-    if ((written_ || isTakingIn() || wasMaking) && colours && !colourHere_ && textContainer().size.width > 0 &&
-        highlighter->definitionFor(*language_)) {
+    // made. What was made is all of it. So is the rest of code written up to the answer's end, which
+    // can bring many lines with it after the view had taken all in.
+    const bool ended = wasWritten_ && continues;
+    if ((written_ || isTakingIn() || wasMaking || ended) && colours && !colourHere_ &&
+        textContainer().size.width > 0 && highlighter->definitionFor(*language_)) {
         const std::size_t colouredEnd = coloured_.string().size();
         if (allMade && kept_ && colouredEnd == trimmed.size() &&
             std::string_view(coloured_.string()).substr(kept_->code.size()) == tail) {
@@ -396,8 +399,7 @@ bool MarkdownCodeBlockTextView<Adapter>::takeMade(bool dark) {
             break;
         }
         // Placing its lines costs the frame; a frame with no room left shows it in the next.
-        const std::size_t size = made->code.size();
-        if (TextIntake::take(size) < size) break;
+        if (!TextIntake::place(made->code.size())) break;
         takeColoured(made->code, std::move(*made->styled), made->atLastLine, dark);
         making_.pop_front();
         took = true;

@@ -90,6 +90,8 @@ class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
     // How many bytes at the start of the text shown are as coloured_ has them.
     std::size_t shownAsColoured_ = 0;
     bool written_ = false;
+    // The code was being written up to the last update.
+    bool wasWritten_ = false;
     // Coloured code goes ahead to be set; what arrived is still to be coloured, a frame's share at a time.
     bool colourBehind_ = false;
     TextIntake::Ahead ahead_;

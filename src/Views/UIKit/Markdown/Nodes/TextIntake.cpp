@@ -12,6 +12,7 @@ namespace {
 struct Allowance {
     double frame = -1;
     std::size_t used = 0;
+    std::size_t placed = 0;
 };
 
 Allowance& allowance() {
@@ -24,13 +25,22 @@ Allowance& allowance() {
 std::size_t TextIntake::take(std::size_t wanted, std::size_t cost) {
     auto& a = allowance();
     const double frame = UIKit::CADisplayLink::lastFrameTime();
-    if (frame != a.frame) a = {frame, 0};
+    if (frame != a.frame) a = {frame, 0, 0};
     cost = std::max<std::size_t>(cost, 1);
     const std::size_t room = (bytesPerFrame - std::min(a.used, bytesPerFrame)) / cost;
     // A little text (a table's cell, a word or two) comes whole, whatever the frame has left.
     const std::size_t taken = wanted * cost <= smallBytes ? wanted : std::min(wanted, room);
     a.used += taken * cost;
     return taken;
+}
+
+bool TextIntake::place(std::size_t bytes) {
+    auto& a = allowance();
+    const double frame = UIKit::CADisplayLink::lastFrameTime();
+    if (frame != a.frame) a = {frame, 0, 0};
+    if (a.placed > 0 && a.placed + bytes > placedPerFrame) return false;
+    a.placed += bytes;
+    return true;
 }
 
 TextIntake::Steps::~Steps() {

@@ -31,6 +31,14 @@ class TextIntake {
     // Of `wanted` bytes at `cost` each, how many this frame still has room for.
     static std::size_t take(std::size_t wanted, std::size_t cost = 1);
 
+    // Bytes of text set beside the main thread whose lines a frame places, apart from the share above:
+    // placing lines already set costs a fraction of setting them, and what is set waits for no view
+    // that still sets its own.
+    static constexpr std::size_t placedPerFrame = 8 * 1024;
+    // Whether this frame places `bytes` more of text set already: when they fit, or when it has
+    // placed none yet. Counted when they are placed.
+    static bool place(std::size_t bytes);
+
     // Calls `step` once a frame from the next one on, until it returns false (all is taken in) or
     // `stop` is called. Dropped with its owner.
     class Steps {
