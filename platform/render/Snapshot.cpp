@@ -79,16 +79,34 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
         for (const auto& r : region->rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    // A whole frame under a view whose opaque background fills the screen starts at that background.
+    const UIView* cover = nullptr;
+    if (!damage) {
+        for (auto* window : windows)
+            if (window && !window->isHidden()) window->layoutIfNeeded();
+        cover = ViewPainter::opaqueCover(windows, UIScreen::main().size);
+    }
+    const UIView* coverWindow = cover;
+    while (coverWindow && coverWindow->superviewPointer()) coverWindow = coverWindow->superviewPointer();
+    if (!cover) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
     cairo_scale(cr, scale, scale);
     for (auto* window : windows) {
         if (!window || window->isHidden()) continue;
-        // A frame's measure has laid the windows out already.
-        if (!damage || damage->needsLayoutAgain(*window)) window->layoutIfNeeded();
+        if (coverWindow && window != coverWindow) continue;
+        // A frame's measure has laid the windows out already, and so has the search for a cover.
+        if (damage && damage->needsLayoutAgain(*window)) window->layoutIfNeeded();
         // Windows sit in screen coordinates.
-        if (damage) ViewPainter(cr, scale, *damage, *region).paintView(*window);
-        else ViewPainter(cr, scale).paintView(*window);
+        if (damage) {
+            ViewPainter(cr, scale, *damage, *region).paintView(*window);
+        } else {
+            ViewPainter painter(cr, scale);
+            if (coverWindow) painter.paintFrom(*cover);
+            coverWindow = nullptr;
+            painter.paintView(*window);
+        }
     }
     cairo_destroy(cr);
 }
