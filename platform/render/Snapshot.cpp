@@ -79,13 +79,12 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
         for (const auto& r : region->rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
     }
-    // A whole frame under a view whose opaque background fills the screen starts at that background.
-    const UIView* cover = nullptr;
-    if (!damage) {
-        for (auto* window : windows)
-            if (window && !window->isHidden()) window->layoutIfNeeded();
-        cover = ViewPainter::opaqueCover(windows, UIScreen::main().size);
-    }
+    // A frame's measure has laid the windows out already.
+    for (auto* window : windows)
+        if (window && !window->isHidden() && (!damage || damage->needsLayoutAgain(*window)))
+            window->layoutIfNeeded();
+    // Under a view whose opaque background fills the screen, the frame starts at that background.
+    const UIView* cover = ViewPainter::opaqueCover(windows, UIScreen::main().size);
     const UIView* coverWindow = cover;
     while (coverWindow && coverWindow->superviewPointer()) coverWindow = coverWindow->superviewPointer();
     if (!cover) {
@@ -96,17 +95,11 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
     for (auto* window : windows) {
         if (!window || window->isHidden()) continue;
         if (coverWindow && window != coverWindow) continue;
-        // A frame's measure has laid the windows out already, and so has the search for a cover.
-        if (damage && damage->needsLayoutAgain(*window)) window->layoutIfNeeded();
         // Windows sit in screen coordinates.
-        if (damage) {
-            ViewPainter(cr, scale, *damage, *region).paintView(*window);
-        } else {
-            ViewPainter painter(cr, scale);
-            if (coverWindow) painter.paintFrom(*cover);
-            coverWindow = nullptr;
-            painter.paintView(*window);
-        }
+        auto painter = damage ? ViewPainter(cr, scale, *damage, *region) : ViewPainter(cr, scale);
+        if (coverWindow) painter.paintFrom(*cover);
+        coverWindow = nullptr;
+        painter.paintView(*window);
     }
     cairo_destroy(cr);
 }

@@ -684,8 +684,9 @@ const UIView* ViewPainter::opaqueCover(const std::vector<UIWindow*>& windows, co
         const double top = origin.y + shown.center.y - b.height() / 2;
         const bool whole = left <= 0 && top <= 0 && left + b.width() >= screen.width &&
                            top + b.height() >= screen.height && shown.cornerRadius <= 0;
-        if (layer.masksToBounds && !whole) return;
-        if (whole && shown.backgroundColor && shown.backgroundColor->alpha >= 1) cover = &view;
+        // Covers are looked for in views that fill the screen themselves: a frame looks at few views.
+        if (!whole) return;
+        if (shown.backgroundColor && shown.backgroundColor->alpha >= 1) cover = &view;
         for (const auto& sub : view.subviews()) self(self, *sub, CGPoint{left - b.minX(), top - b.minY()});
     };
     for (auto* window : windows)

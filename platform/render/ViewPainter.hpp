@@ -37,8 +37,8 @@ public:
     // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
     void paintViewContents(const UIKit::UIView& view);
     // The last view painted whose opaque background covers the whole screen (screen points from the
-    // origin), reached through views painted as they are (no group, mask, transform or rounded clip
-    // on the way); none when no view does.
+    // origin), inside views that fill the screen too and are painted as they are (no group, mask,
+    // transform or rounded corners on the way); none when no view does.
     static const UIKit::UIView* opaqueCover(const std::vector<UIKit::UIWindow*>& windows,
                                             const UIKit::CGSize& screen);
     // What is painted before the cover's background is hidden by it and left out: the views the

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIBezierPath.hpp"
@@ -385,6 +386,13 @@ TEST(Snapshot, AScreenUnderAnOpaqueCoverIsTheSameAsOnePaintedWhole) {
         ASSERT_EQ(screen->pixels().size(), whole->pixels().size()) << kind;
         EXPECT_TRUE(screen->pixels() == whole->pixels()) << kind << ": the pictures differ";
         expectColor(*screen, 4, 600, {0, 1, 0, 1});  // the root's border, over the cover
+        // The window host's first frame: a measured damage of the whole screen, into pixels it keeps.
+        Render::FrameDamage damage;
+        const int w = screen->pixelWidth(), h = screen->pixelHeight();
+        std::vector<std::uint32_t> kept(static_cast<std::size_t>(w) * h, 0x12345678);
+        const auto region = damage.measure({&window}, 2, w, h);
+        ASSERT_TRUE(Render::Snapshot::drawWindows({&window}, 2, kept.data(), w, h, damage, region)) << kind;
+        EXPECT_TRUE(kept == whole->pixels()) << kind << ": the host's frame differs";
     }
 }
 
