@@ -79,16 +79,27 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
         for (const auto& r : region->rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    // A frame's measure has laid the windows out already.
+    for (auto* window : windows)
+        if (window && !window->isHidden() && (!damage || damage->needsLayoutAgain(*window)))
+            window->layoutIfNeeded();
+    // Under a view whose opaque background fills the screen, the frame starts at that background.
+    const UIView* cover = ViewPainter::opaqueCover(windows, UIScreen::main().size);
+    const UIView* coverWindow = cover;
+    while (coverWindow && coverWindow->superviewPointer()) coverWindow = coverWindow->superviewPointer();
+    if (!cover) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
     cairo_scale(cr, scale, scale);
     for (auto* window : windows) {
         if (!window || window->isHidden()) continue;
-        // A frame's measure has laid the windows out already.
-        if (!damage || damage->needsLayoutAgain(*window)) window->layoutIfNeeded();
+        if (coverWindow && window != coverWindow) continue;
         // Windows sit in screen coordinates.
-        if (damage) ViewPainter(cr, scale, *damage, *region).paintView(*window);
-        else ViewPainter(cr, scale).paintView(*window);
+        auto painter = damage ? ViewPainter(cr, scale, *damage, *region) : ViewPainter(cr, scale);
+        if (coverWindow) painter.paintFrom(*cover);
+        coverWindow = nullptr;
+        painter.paintView(*window);
     }
     cairo_destroy(cr);
 }

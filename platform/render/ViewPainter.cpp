@@ -18,6 +18,7 @@
 #include "platform/uikit/UIPortalView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/detail/CGContextAccess.hpp"
 #include "platform/uikit/detail/CairoImage.hpp"
 
@@ -298,10 +299,14 @@ void paintContents(cairo_t* cr, const UIImage& image, const CGRect& b) {
 void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
                                  const UIViewPresentationState& shown) {
     const CGRect bounds = shown.bounds;
-    paintShadow(cr_, layer, shown, scale_);
+    // Up to the cover's background nothing of the cover's superviews shows, nor the cover's shadow.
+    const bool coverToCome = cover_ != nullptr;
+    if (coverToCome && view == cover_) cover_ = nullptr;
+    const bool hidden = coverToCome && cover_ != nullptr && view;
+    if (!coverToCome) paintShadow(cr_, layer, shown, scale_);
 
     const std::optional<CGColor>& background = shown.backgroundColor;
-    if (background && background->alpha > 0) {
+    if (!hidden && background && background->alpha > 0) {
         setSource(cr_, *background);
         if (clipInsideShape(cr_, layer, bounds, shown.cornerRadius)) {
             cairo_paint(cr_);
@@ -317,6 +322,20 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
     if (layer.masksToBounds && !clipInsideShape(cr_, layer, bounds, shown.cornerRadius)) {
         addBoundsShape(cr_, layer, bounds, shown.cornerRadius);
         cairo_clip(cr_);
+    }
+    if (hidden) {
+        // Only the way down to the cover; what follows it paints as ever.
+        for (const auto& sub : view->subviews()) {
+            const bool onTheWay =
+                cover_ && (sub.get() == cover_ ||
+                           std::find(coverChain_.begin(), coverChain_.end(), sub.get()) != coverChain_.end());
+            if (cover_ && !onTheWay) continue;
+            paintView(*sub);
+            if (onTheWay) cover_ = nullptr;
+        }
+        cairo_restore(cr_);
+        paintBorder(layer, shown);
+        return;
     }
     if (auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) paintGradient(cr_, *g, bounds);
     if (auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) paintShape(cr_, *s);
@@ -340,7 +359,11 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
     if (view)
         for (const auto& sub : view->subviews()) paintView(*sub);
     cairo_restore(cr_);
+    paintBorder(layer, shown);
+}
 
+void ViewPainter::paintBorder(const CALayer& layer, const UIViewPresentationState& shown) {
+    const CGRect bounds = shown.bounds;
     if (shown.borderWidth > 0 && shown.borderColor.alpha > 0) {
         // The border lies inside the bounds.
         const double w = shown.borderWidth;
@@ -645,6 +668,36 @@ void ViewPainter::paintPortal(const UIPortalView& portal, const CGRect& bounds) 
     paintViewBody(*source, shown);
     cairo_restore(cr_);
     --portalDepth_;
+}
+
+const UIView* ViewPainter::opaqueCover(const std::vector<UIWindow*>& windows, const CGSize& screen) {
+    const UIView* cover = nullptr;
+    // `origin`: where the superview's bounds coordinates start on the screen.
+    const auto visit = [&](const auto& self, const UIView& view, CGPoint origin) -> void {
+        const UIViewPresentationState shown = presentationState(view);
+        const CALayer& layer = view.shownLayer();
+        if (view.isHidden() || layer.isHidden || shown.alpha * shownOpacity(layer) < 1 ||
+            !shown.transform.isIdentity() || layer.mask)
+            return;
+        const CGRect b = shown.bounds;
+        const double left = origin.x + shown.center.x - b.width() / 2;
+        const double top = origin.y + shown.center.y - b.height() / 2;
+        const bool whole = left <= 0 && top <= 0 && left + b.width() >= screen.width &&
+                           top + b.height() >= screen.height && shown.cornerRadius <= 0;
+        // Covers are looked for in views that fill the screen themselves: a frame looks at few views.
+        if (!whole) return;
+        if (shown.backgroundColor && shown.backgroundColor->alpha >= 1) cover = &view;
+        for (const auto& sub : view.subviews()) self(self, *sub, CGPoint{left - b.minX(), top - b.minY()});
+    };
+    for (auto* window : windows)
+        if (window) visit(visit, *window, CGPoint{0, 0});
+    return cover;
+}
+
+void ViewPainter::paintFrom(const UIView& cover) {
+    cover_ = &cover;
+    coverChain_.clear();
+    for (const UIView* v = cover.superviewPointer(); v; v = v->superviewPointer()) coverChain_.push_back(v);
 }
 
 void ViewPainter::paintViewContents(const UIView& view) { paintViewBody(view, presentationState(view)); }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
 namespace UIKit {
 class CGContext;
 class UIView;
+class UIWindow;
 class CALayer;
+struct CGSize;
 class UIPortalView;
 struct CGRect;
 struct UIViewPresentationState;
@@ -33,6 +36,14 @@ public:
     void paintView(const UIKit::UIView& view);
     // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
     void paintViewContents(const UIKit::UIView& view);
+    // The last view painted whose opaque background covers the whole screen (screen points from the
+    // origin), inside views that fill the screen too and are painted as they are (no group, mask,
+    // transform or rounded corners on the way); none when no view does.
+    static const UIKit::UIView* opaqueCover(const std::vector<UIKit::UIWindow*>& windows,
+                                            const UIKit::CGSize& screen);
+    // What is painted before the cover's background is hidden by it and left out: the views the
+    // cover sits in paint from its background on (their borders still come after it).
+    void paintFrom(const UIKit::UIView& cover);
     // Counts the mask layers painted, by any painter.
     static unsigned long long masksPainted() { return masksPainted_; }
 
@@ -44,6 +55,7 @@ private:
     void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view,
                         const UIKit::UIViewPresentationState& shown);
     void paintPortal(const UIKit::UIPortalView& portal, const UIKit::CGRect& bounds);
+    void paintBorder(const UIKit::CALayer& layer, const UIKit::UIViewPresentationState& shown);
     cairo_t* cr_;
     double scale_;
     int portalDepth_ = 0;
@@ -51,6 +63,9 @@ private:
     const DamageRegion* region_ = nullptr;
     static inline unsigned long long masksPainted_ = 0;
     std::unique_ptr<UIKit::CGContext> context_;
+    // While set, the cover has not been painted yet; its superviews, window first.
+    const UIKit::UIView* cover_ = nullptr;
+    std::vector<const UIKit::UIView*> coverChain_;
 };
 
 }  // namespace Render

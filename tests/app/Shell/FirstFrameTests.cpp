@@ -30,6 +30,7 @@
 #include <cstdarg>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -97,6 +98,16 @@ extern "C" void pango_font_map_list_families(PangoFontMap* map, PangoFontFamily*
     static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pango_font_map_list_families"));
     ++familyListings;
     real(map, families, count);
+}
+
+// The pixels cairo fills with one colour, each fill as pixman is asked for it.
+std::atomic<long long> filledPixels{0};
+extern "C" int pixman_fill(std::uint32_t* bits, int stride, int bpp, int x, int y, int width, int height,
+                           std::uint32_t filler) {
+    using Real = int (*)(std::uint32_t*, int, int, int, int, int, int, std::uint32_t);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pixman_fill"));
+    filledPixels += static_cast<long long>(width) * height;
+    return real(bits, stride, bpp, x, y, width, height, filler);
 }
 
 // The pixels of each group the painter pushes, as it pops it.
@@ -275,6 +286,17 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     ASSERT_GT(reach, 0) << "the composer card's shadows are on the first frame";
     // Each masked layer pushes its content and its mask.
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
+}
+
+// The screen is filled with one colour once: what an opaque background over the whole screen hides
+// (the black under the windows, the backgrounds of the views it sits in) is not painted first.
+TEST_F(FirstFrame, FillsTheScreenOnce) {
+    const auto app = launchToFirstFrame();
+    const auto before = filledPixels.load();
+    ASSERT_TRUE(Render::Snapshot::ofScene(*app.scene));
+    const double screen = UIKit::UIScreen::main().size.width * UIKit::UIScreen::main().size.height *
+                          UIKit::UIScreen::main().scale() * UIKit::UIScreen::main().scale();
+    EXPECT_LT(static_cast<double>(filledPixels.load() - before), 1.5 * screen);
 }
 
 // The launch lays the screen out as often as it needs: the window's own passes and the lists that

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/FrameDamage.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIBezierPath.hpp"
@@ -14,6 +15,7 @@
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIPortalView.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -337,6 +339,60 @@ TEST(Snapshot, AScreenDrawnIntoPixelsMadeAheadIsTheSameAsOneDrawnAfresh) {
             EXPECT_TRUE(sameColors(pixelsOf(*image), fresh[scale]))
                 << "at scale " << scale << ", prepared at " << preparedScale;
         }
+    }
+}
+
+// A screen under an opaque view that fills it is the same picture as one painted from the bottom up:
+// what follows the cover (a translucent view over it, a superview's border) still shows, and a
+// view that only looks like a cover (see-through, rounded, moved) hides nothing.
+TEST(Snapshot, AScreenUnderAnOpaqueCoverIsTheSameAsOnePaintedWhole) {
+    const std::vector<std::pair<const char*, std::function<void(UIView&)>>> covers{
+        {"opaque", [](UIView&) {}},
+        {"see-through", [](UIView& v) { v.setBackgroundColor(UIColor(1, 1, 1, 0.9)); }},
+        {"rounded", [](UIView& v) { v.layer()->cornerRadius = 30; }},
+        {"moved", [](UIView& v) { v.setTransform(CGAffineTransform::translation(0, 40)); }},
+    };
+    for (const auto& [kind, change] : covers) {
+        const CGSize size = UIScreen::main().size;
+        UIWindow window(CGRect{0, 0, size.width, size.height});
+        window.setBackgroundColor(UIColor::blue());
+        window.makeKeyAndVisible();
+        auto root = UIView::make({0, 0, size.width, size.height});
+        root->setBackgroundColor(UIColor::red());
+        root->layer()->borderWidth = 6;
+        root->layer()->borderColor = CGColor{0, 1, 0, 1};
+        window.addSubview(root);
+        auto under = UIView::make({20, 20, 100, 60});
+        under->setBackgroundColor(UIColor::black());
+        under->layer()->shadowColor = CGColor{0, 0, 0, 1};
+        under->layer()->shadowOpacity = 0.5;
+        under->layer()->shadowRadius = 8;
+        root->addSubview(under);
+        auto cover = UIView::make({0, 0, size.width, size.height});
+        cover->setBackgroundColor(UIColor::white());
+        change(*cover);
+        root->addSubview(cover);
+        auto over = UIView::make({40, 200, 120, 80});
+        over->setBackgroundColor(UIColor(0, 0, 0, 0.5));
+        over->layer()->cornerRadius = 12;
+        cover->addSubview(over);
+        auto after = UIView::make({200, 400, 60, 60});
+        after->setBackgroundColor(UIColor::red());
+        root->addSubview(after);
+
+        const auto screen = Render::Snapshot::ofWindows({&window}, 2);
+        const auto whole = Render::Snapshot::ofView(window, 2, CGColor{0, 0, 0, 1});
+        ASSERT_TRUE(screen && whole) << kind;
+        ASSERT_EQ(screen->pixels().size(), whole->pixels().size()) << kind;
+        EXPECT_TRUE(screen->pixels() == whole->pixels()) << kind << ": the pictures differ";
+        expectColor(*screen, 4, 600, {0, 1, 0, 1});  // the root's border, over the cover
+        // The window host's first frame: a measured damage of the whole screen, into pixels it keeps.
+        Render::FrameDamage damage;
+        const int w = screen->pixelWidth(), h = screen->pixelHeight();
+        std::vector<std::uint32_t> kept(static_cast<std::size_t>(w) * h, 0x12345678);
+        const auto region = damage.measure({&window}, 2, w, h);
+        ASSERT_TRUE(Render::Snapshot::drawWindows({&window}, 2, kept.data(), w, h, damage, region)) << kind;
+        EXPECT_TRUE(kept == whole->pixels()) << kind << ": the host's frame differs";
     }
 }
 
