@@ -220,4 +220,25 @@ TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
     EXPECT_GT(moved, 0u) << "the grown row never reached the solver";
 }
 
+// The answer's first words come in a frame that reads no font: the fonts an answer's text is set in
+// are read while the answer waits for its words (this program has shown no answer before).
+TEST_F(StreamedFrames, TheFirstWordsFrameReadsNoFonts) {
+    const std::vector<std::string> deltas = {"First words ", "come in."};
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
+    // Up to the answer waiting for its words, its row shown.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (list().displayedMessages().empty() ||
+           list().displayedMessages().back()->role != AppModels::MessageRole::assistant) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the answer's row never came";
+        loop.turn(limit);
+    }
+    while (loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300))) {
+    }
+    ASSERT_EQ(answer(), "");
+    const auto measured = UIKit::UIFont::fontsMeasured();
+    ASSERT_TRUE(drawUntilShown(loop, deltas[0])) << "the first words were never drawn";
+    EXPECT_EQ(UIKit::UIFont::fontsMeasured() - measured, 0u) << "the first words' frame read fonts";
+}
+
 }  // namespace StreamedFramesTests
