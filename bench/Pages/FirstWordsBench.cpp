@@ -5,8 +5,8 @@
 // a frame is what its text views hold after that frame's layout and drawing, where they are on the
 // screen. The prompt is sent once the app's start-up work is over. Ends with the median and the 99th
 // percentile: once on a quiet machine, then once more on a busy one, with a load of its own (a
-// process spinning on every core but the first) beside the app. Each run is a process of its own,
-// this program started again.
+// process spinning on every core this program may run on but the first) beside the app. Each run is
+// a process of its own, this program started again.
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -78,12 +78,24 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
-// Spins on one core until killed: the busy machine's load, one process a core.
+// The cores this program may run on: a machine may hold some back from it.
+std::vector<int> usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &set)) cores.push_back(core);
+    return cores;
+}
+
+// Spins on one core until killed: the busy machine's load, one process a core. One that cannot keep
+// to its core would crowd the one left free, so it does not spin at all.
 [[noreturn]] void spinOn(int core) {
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(core, &set);
-    ::sched_setaffinity(0, sizeof set, &set);
+    if (::sched_setaffinity(0, sizeof set, &set) != 0) std::_Exit(1);
     volatile std::uint64_t x = 1;
     for (;;) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
 }
@@ -92,10 +104,10 @@ double percentile(std::vector<double> values, double p) {
 int measureInChild(const char* self, bool busy) {
     std::vector<pid_t> load;
     if (busy) {
-        const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-        for (int core = 1; core < cores; ++core) {
+        const auto cores = usableCores();
+        for (std::size_t i = 1; i < cores.size(); ++i) {
             const pid_t pid = ::fork();
-            if (pid == 0) spinOn(core);
+            if (pid == 0) spinOn(cores[i]);
             if (pid > 0) load.push_back(pid);
         }
     }
@@ -210,8 +222,8 @@ int measure(bool busy) {
     app.runFrames([&] { return !app.streaming(); }, std::chrono::seconds(10));
 
     if (busy)
-        std::printf("on a busy machine (%ld cores, all but the first spinning):\n",
-                    ::sysconf(_SC_NPROCESSORS_ONLN));
+        std::printf("on a busy machine (%zu cores to run on, all but the first spinning):\n",
+                    usableCores().size());
     std::printf("deltas: %zu, frame interval: %.2f ms, frames while streaming: median %.2f ms, p99 %.2f ms\n",
                 deltas.size(), BenchSupport::LocalApp::interval() * 1000,
                 percentile(frameSeconds, 0.5) * 1000, percentile(frameSeconds, 0.99) * 1000);

@@ -1,5 +1,6 @@
 #include "platform/layout/Solver.hpp"
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <optional>
@@ -26,6 +27,9 @@ std::unexpected<SolverError> failure(SolverError::Kind kind, std::string message
 
 // The artificial objective of a new row outranks every priority.
 constexpr double artificialLevel = std::numeric_limits<double>::infinity();
+
+// Constant updates that removed and added their constraint again, in every solver.
+std::atomic<std::uint64_t> rebuilt{0};
 
 // A pivot loop longer than this means the numbers have broken down.
 constexpr int maximumPivots = 100000;
@@ -403,8 +407,13 @@ struct Solver::Impl {
         return optimize(objective);
     }
 
-    // Shifts a non-required constraint's constant by `delta` without rebuilding its row.
+    // Shifts a constraint's constant by `delta` without rebuilding its row.
     Result shiftConstant(const Record& record, double delta) {
+        shiftRows(record, delta);
+        return dualOptimize();
+    }
+
+    void shiftRows(const Record& record, double delta) {
         const double shift = delta / record.markerSign;
         if (const auto found = rows.find(record.marker); found != rows.end()) {
             found->second.addToConstant(-shift);
@@ -416,7 +425,6 @@ struct Solver::Impl {
                 if (basic.isRestricted() && row.constant() < 0) infeasible.push_back(basic);
             }
         }
-        return dualOptimize();
     }
 
     Result updateConstant(const Constraint& constraint, double constant) {
@@ -434,6 +442,21 @@ struct Solver::Impl {
             constraint.setConstant(constant);
             return shiftConstant(found->second, constant - old);
         }
+        // A required one moves in place as well, unless it only restates others (its dummy is basic):
+        // a row that grew moves the fixed frames below it on every delta. When the rows cannot all
+        // be held at the new constant, it goes back, and a rebuild finds out whether it conflicts.
+        const Record& record = found->second;
+        if (record.marker.kind != Symbol::Kind::dummy || !rows.contains(record.marker)) {
+            constraint.setConstant(constant);
+            if (shiftConstant(record, constant - old)) return {};
+            // The failed dual simplex may have left rows infeasible that do not hold the marker.
+            constraint.setConstant(old);
+            shiftRows(record, old - constant);
+            for (const auto& [basic, row] : rows)
+                if (basic.isRestricted() && row.constant() < 0) infeasible.push_back(basic);
+            if (const auto back = dualOptimize(); !back) return back;
+        }
+        ++rebuilt;
         // A required constraint may become unsatisfiable: rebuild it so the conflict is seen.
         if (const auto removed = remove(constraint); !removed) return removed;
         constraint.setConstant(constant);
@@ -479,6 +502,8 @@ std::size_t Solver::constraintCount() const { return impl_->constraints.size() -
 std::expected<void, SolverError> Solver::updateConstant(const Constraint& constraint, double constant) {
     return impl_->updateConstant(constraint, constant);
 }
+
+std::uint64_t Solver::rebuiltConstraintCount() { return rebuilt.load(); }
 
 std::expected<void, SolverError> Solver::addEditVariable(const Variable& variable, Priority priority) {
     if (impl_->edits.contains(variable.id())) {

@@ -31,6 +31,8 @@ public:
     // and adding it again. A required constraint whose new constant conflicts is refused and keeps its
     // old constant.
     std::expected<void, SolverError> updateConstant(const Constraint& constraint, double constant);
+    // How many constant updates, in every solver, removed and added their constraint again.
+    static std::uint64_t rebuiltConstraintCount();
 
     // An edit variable is held near suggested values at its priority (below required).
     std::expected<void, SolverError> addEditVariable(const Variable& variable, Priority priority);

@@ -3,6 +3,7 @@
 #include <hb.h>
 #include <pango/pangocairo.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -105,10 +106,16 @@ FontMeasures laidOutMetrics(PangoFontDescription* d) {
     return r;
 }
 
+// Fonts whose metrics were read, over the program's life.
+std::atomic<std::uint64_t> measured{0};
+
 }  // namespace
+
+std::uint64_t UIFont::fontsMeasured() { return measured.load(); }
 
 const UIFont::Metrics& UIFont::metrics() const {
     if (metrics_) return *metrics_;
+    ++measured;
     PangoFontDescription* d = detail::fontDescription(*this);
     // The context's ascent and descent are those of the first font of the description's set, read
     // from its extents; the cap height is its "H"'s ink above the baseline. Read straight from the

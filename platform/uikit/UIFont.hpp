@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ public:
     // and caches on a thread of its own while the caller goes on, so that the first text measured
     // waits for less of it. Main thread; later calls do nothing.
     static void prepareFonts();
+    // How many fonts have had their metrics read from the font files so far.
+    static std::uint64_t fontsMeasured();
 
     static constexpr const char* systemFamily = "Inter";
     static constexpr const char* monospacedFamily = "Noto Sans Mono";

@@ -209,8 +209,10 @@ void UITextView::updateContentSize() {
     if (bounds().size.width <= 0 && !isScrollEnabled()) return;
     updateContainerSize(bounds().size.width);
     const CGRect used = layoutManager_->usedRectForTextContainer();
-    const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;
-    const CGFloat textHeight = std::max(used.maxY(), storage_->empty() ? lineHeight : 0.0);
+    // Only empty text is as tall as a line of the view's own font: text that has its own fonts
+    // leaves that one unread.
+    const CGFloat emptyHeight = storage_->empty() && font_ ? font_->lineHeight() : 0;
+    const CGFloat textHeight = std::max(used.maxY(), emptyHeight);
     setContentSize({bounds().size.width, std::ceil(textHeight + inset_.top + inset_.bottom)});
 }
 

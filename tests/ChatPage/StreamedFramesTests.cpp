@@ -186,7 +186,8 @@ TEST_F(StreamedFrames, FramesThatScrollDrawLessThanHalfTheWindow) {
 
 // Once the answer's row is in, a delta only makes the row taller: the window's constraints (those of
 // the bars, and the sticky parts of the rows that read the list's place) are not gathered again, only
-// the frames that moved are given to the solver.
+// the frames that moved are given to the solver, which moves them in place rather than taking each
+// one out and putting it back.
 TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
     std::string opening;
     for (int i = 0; i < 3; ++i) opening += "An opening sentence that takes most of a line. ";
@@ -205,15 +206,39 @@ TEST_F(StreamedFrames, ADeltaThatGrowsTheLastRowGathersNoConstraintsAgain) {
         SCOPED_TRACE(written);
         const auto solves = UIKit::LayoutEngine::solveCount();
         const auto movedBefore = UIKit::LayoutEngine::movedSolveCount();
+        const auto rebuilt = Layout::Solver::rebuiltConstraintCount();
         ASSERT_TRUE(drawUntilShown(loop, written))
             << "the delta was never drawn; the answer shows \"" << answer() << "\"";
         // The first delta also brings the answer's row in.
         if (i == 0) continue;
         EXPECT_EQ(UIKit::LayoutEngine::solveCount() - solves, 0u)
             << "the window's constraints were gathered again";
+        EXPECT_EQ(Layout::Solver::rebuiltConstraintCount() - rebuilt, 0u)
+            << "the solver took moved frames out and put them back";
         moved += UIKit::LayoutEngine::movedSolveCount() - movedBefore;
     }
     EXPECT_GT(moved, 0u) << "the grown row never reached the solver";
+}
+
+// The answer's first words come in a frame that reads no font: the fonts an answer's text is set in
+// are read while the answer waits for its words (this program has shown no answer before).
+TEST_F(StreamedFrames, TheFirstWordsFrameReadsNoFonts) {
+    const std::vector<std::string> deltas = {"First words ", "come in."};
+    ASSERT_NO_FATAL_FAILURE(streamInHost(deltas));
+    auto& loop = *host;
+    // Up to the answer waiting for its words, its row shown.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (list().displayedMessages().empty() ||
+           list().displayedMessages().back()->role != AppModels::MessageRole::assistant) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the answer's row never came";
+        loop.turn(limit);
+    }
+    while (loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300))) {
+    }
+    ASSERT_EQ(answer(), "");
+    const auto measured = UIKit::UIFont::fontsMeasured();
+    ASSERT_TRUE(drawUntilShown(loop, deltas[0])) << "the first words were never drawn";
+    EXPECT_EQ(UIKit::UIFont::fontsMeasured() - measured, 0u) << "the first words' frame read fonts";
 }
 
 }  // namespace StreamedFramesTests

@@ -7,6 +7,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+#include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 
 std::vector<AppModels::Message::Fragment> visibleFragments(const AppModels::Message& message) {
     using Case = AppModels::Message::Fragment::Case;
@@ -242,6 +243,9 @@ void AgentMessageView::configure(const std::string& sessionId,
                                          StickyConstraintInfo::Relation::lessThanOrEqual, -10.5, 750});
     }
     currentMessage_ = message;
+    // An answer being written shows its first words soon: the fonts its text is set in are read
+    // now, while it waits for them, rather than in the frame that takes them in.
+    if (message->status == AppModels::MessageStatus::wip) (void)ResponseMarkdownAdapter::config();
     updateShareMode(message);
     markdownContext().sessionId = sessionId;
     markdownContext().message = message;
