@@ -269,6 +269,54 @@ TEST(AutoLayout, SafeAreaAndMarginGuides) {
     EXPECT_EQ(safe.layoutFrame(), (CGRect{0, 59, 393, 852 - 59 - 34}));
 }
 
+// A first pass settles in as few rounds as what it reads needs, and leaves the views where they belong.
+TEST(AutoLayout, AFirstPassSettlesInTwoRounds) {
+    struct Case {
+        const char* what;
+        // Builds the views into the window's content and returns the one to check.
+        std::function<std::shared_ptr<UIView>(UIView& content)> build;
+        CGSize size;
+    };
+    const Case cases[] = {
+        {"a centred card whose margins are wider than its first, empty size",
+         [](UIView& content) {
+             auto card = autoView();
+             auto inside = std::make_shared<SizedView>(CGSize{40, 20});
+             content.addSubview(card);
+             card->addSubview(inside);
+             card->setLayoutMargins(UIEdgeInsets{12, 12, 12, 12});
+             // Only the margins: the safe area a card at the window's top edge overlaps takes its own round.
+             card->setInsetsLayoutMarginsFromSafeArea(false);
+             auto& margins = card->layoutMarginsGuide();
+             NSLayoutConstraint::activate({
+                 card->centerXAnchor().constraintEqualTo(content.centerXAnchor()),
+                 card->centerYAnchor().constraintEqualTo(content.centerYAnchor()),
+                 inside->leadingAnchor().constraintEqualTo(margins.leadingAnchor()),
+                 inside->trailingAnchor().constraintEqualTo(margins.trailingAnchor()),
+                 inside->topAnchor().constraintEqualTo(margins.topAnchor()),
+                 inside->bottomAnchor().constraintEqualTo(margins.bottomAnchor()),
+             });
+             return card;
+         },
+         {64, 44}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_shared<UIWindow>(UIScreen::main().bounds());
+        auto content = UIView::make(window->bounds());
+        window->addSubview(content);
+        const auto view = c.build(*content);
+        const auto solves = LayoutEngine::solveCount();
+        window->layoutIfNeeded();
+        EXPECT_LE(LayoutEngine::solveCount() - solves, 2u);
+        EXPECT_EQ(view->frame().size, c.size);
+        EXPECT_EQ(view->center(), content->center());
+        const auto settled = LayoutEngine::solveCount();
+        window->layoutIfNeeded();
+        EXPECT_EQ(LayoutEngine::solveCount(), settled) << "the second pass solves again";
+    }
+}
+
 TEST(AutoLayout, PlainGuidesAndNestedCoordinateSpaces) {
     auto root = UIView::make({0, 0, 300, 300});
     auto panel = UIView::make({50, 50, 200, 200});  // placed by frame
