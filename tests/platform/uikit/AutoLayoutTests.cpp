@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIScrollView.hpp"
@@ -269,6 +270,31 @@ TEST(AutoLayout, SafeAreaAndMarginGuides) {
     EXPECT_EQ(safe.layoutFrame(), (CGRect{0, 59, 393, 852 - 59 - 34}));
 }
 
+namespace {
+
+// Sets its label's text and font at every layout pass, as a view that refreshes its look there does.
+struct RestylingView : UIView {
+    RestylingView() {
+        setTranslatesAutoresizingMaskIntoConstraints(false);
+        label->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(label);
+        NSLayoutConstraint::activate({
+            label->leadingAnchor().constraintEqualTo(leadingAnchor()),
+            label->trailingAnchor().constraintEqualTo(trailingAnchor()),
+            label->topAnchor().constraintEqualTo(topAnchor()),
+            label->bottomAnchor().constraintEqualTo(bottomAnchor()),
+        });
+    }
+    void layoutSubviews() override {
+        label->setFont(UIFont::systemFont(15));
+        label->setText("Search");
+        UIView::layoutSubviews();
+    }
+    std::shared_ptr<UILabel> label = std::make_shared<UILabel>();
+};
+
+}  // namespace
+
 // A first pass settles in as few rounds as what it reads needs, and leaves the views where they belong.
 TEST(AutoLayout, AFirstPassSettlesInTwoRounds) {
     struct Case {
@@ -299,6 +325,22 @@ TEST(AutoLayout, AFirstPassSettlesInTwoRounds) {
              return card;
          },
          {64, 44}},
+        {"a view that sets its label's text and font again at every layout pass",
+         [](UIView& content) {
+             auto view = std::make_shared<RestylingView>();
+             content.addSubview(view);
+             NSLayoutConstraint::activate({
+                 view->centerXAnchor().constraintEqualTo(content.centerXAnchor()),
+                 view->centerYAnchor().constraintEqualTo(content.centerYAnchor()),
+             });
+             return view;
+         },
+         [] {
+             UILabel label;
+             label.setFont(UIFont::systemFont(15));
+             label.setText("Search");
+             return label.intrinsicContentSize();
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
