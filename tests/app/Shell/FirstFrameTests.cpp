@@ -272,12 +272,13 @@ TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
 }
 
 // The launch solves each window's constraints as often as what they read changes: a card whose margins
-// are wider than its first, empty size settles in one round more, and the composer's toggles that set
-// their labels' look again at every layout pass ask for none.
+// are wider than its first, empty size settles in one round more, the composer's toggles that set
+// their labels' look again at every layout pass ask for none, and the top bar's stack arranges the
+// button it hides before the solve, not after it.
 TEST_F(FirstFrame, SolvesTheScreenOnlyAsOftenAsItChanges) {
     const auto solvesBefore = UIKit::LayoutEngine::solveCount();
     const auto app = launchToFirstFrame();
-    EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 12u);
+    EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 11u);
 }
 
 // A fallback model, with its copy of the file kinds, is made where one is used: the model service's
