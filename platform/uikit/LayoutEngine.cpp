@@ -44,9 +44,15 @@ UIEdgeInsets guideInset(const UIView& v, const UILayoutGuide& g) {
         case UILayoutGuide::Kind::plain: return {};
         default: break;
     }
-    const CGRect m = v.layoutMarginsFrame();
-    const CGRect b = v.bounds();
-    return UIEdgeInsets{m.minY() - b.minY(), m.minX() - b.minX(), b.maxY() - m.maxY(), b.maxX() - m.maxX()};
+    // Added as insets, not read back from the rectangle they cut: a view still smaller than its
+    // margins (before its first solve) would get a turned-over rectangle, and its guide a place
+    // that changes with every round.
+    UIEdgeInsets in = v.layoutMargins();
+    if (v.insetsLayoutMarginsFromSafeArea()) {
+        const UIEdgeInsets safe = v.safeAreaInsets();
+        in = {in.top + safe.top, in.left + safe.left, in.bottom + safe.bottom, in.right + safe.right};
+    }
+    return in;
 }
 
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };

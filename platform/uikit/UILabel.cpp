@@ -28,20 +28,26 @@ void UILabel::changed() {
     setNeedsDisplay();
 }
 
+// The same text or font set again changes nothing: a view that sets its label's look at every layout
+// pass would otherwise have the pass solve the tree again for it.
 void UILabel::setText(std::string_view text) {
+    if (!attributed_ && text_.string() == text) return;
     text_ = NSAttributedString(text);
     attributed_ = false;
     changed();
 }
 
 void UILabel::setAttributedText(const NSAttributedString& text) {
+    if (attributed_ && text_ == text) return;
     text_ = text;
     attributed_ = true;
     changed();
 }
 
 void UILabel::setFont(UIFontPtr font) {
-    font_ = font ? std::move(font) : UIFont::systemFont(17);
+    if (!font) font = UIFont::systemFont(17);
+    if (font_ == font || (font_ && *font_ == *font)) return;
+    font_ = std::move(font);
     changed();
 }
 

@@ -47,6 +47,13 @@ void UIStackView::layoutSubviews() {
     UIView::layoutSubviews();
 }
 
+// Arranged again before the constraints are next solved, rather than found out by layoutSubviews after
+// a solve that then has to be made again.
+void UIStackView::subviewHiddenChanged(const UIView& subview) {
+    if (std::any_of(arranged_.begin(), arranged_.end(), [&](const auto& v) { return v.get() == &subview; }))
+        setNeedsUpdateConstraints();
+}
+
 void UIStackView::updateConstraints() { rebuild(); }
 
 void UIStackView::rebuild() {

@@ -45,6 +45,9 @@ public:
     void updateConstraints() override;
     void layoutSubviews() override;
 
+protected:
+    void subviewHiddenChanged(const UIView& subview) override;
+
 private:
     void rebuild();
     std::vector<std::shared_ptr<UIView>> arranged_;

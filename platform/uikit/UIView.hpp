@@ -124,11 +124,11 @@ public:
     void setAlpha(CGFloat alpha);
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) {
-        if (hidden != hidden_) {
-            noteShownChange();
-            notePlaceChange();
-        }
+        if (hidden == hidden_) return;
+        noteShownChange();
+        notePlaceChange();
         hidden_ = hidden;
+        if (parent_) parent_->subviewHiddenChanged(*this);
     }
     bool clipsToBounds() const { return layer_->masksToBounds; }
     void setClipsToBounds(bool clips) {
@@ -403,6 +403,8 @@ public:
     static void setAnimationsEnabled(bool enabled);
 
 protected:
+    // A subview was shown or hidden (a stack view arranges its views again before the next solve).
+    virtual void subviewHiddenChanged(const UIView& /*subview*/) {}
     // For subclasses with their own layer class (gradient or shape layer).
     UIView(const CGRect& frame, std::shared_ptr<CALayer> layer);
     // Windows are roots of their tree.

@@ -4,6 +4,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -314,6 +315,16 @@ TEST_F(FirstFrame, LaysTheScreenOutOnlyAsOftenAsItNeeds) {
     ASSERT_TRUE(spectrum) << "the chat screen has the overlay's bars";
     ASSERT_FALSE(spectrum->barLayers().empty());
     EXPECT_LE(UIKit::UIView::layoutPassCount() - passesBefore, 13u);
+}
+
+// The launch solves each window's constraints as often as what they read changes: a card whose margins
+// are wider than its first, empty size settles in one round more, the composer's toggles that set
+// their labels' look again at every layout pass ask for none, and the top bar's stack arranges the
+// button it hides before the solve, not after it.
+TEST_F(FirstFrame, SolvesTheScreenOnlyAsOftenAsItChanges) {
+    const auto solvesBefore = UIKit::LayoutEngine::solveCount();
+    const auto app = launchToFirstFrame();
+    EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 11u);
 }
 
 // A fallback model, with its copy of the file kinds, is made where one is used: the model service's

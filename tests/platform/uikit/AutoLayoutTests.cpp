@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIScrollView.hpp"
@@ -267,6 +268,95 @@ TEST(AutoLayout, SafeAreaAndMarginGuides) {
     EXPECT_EQ(bar->frame(), (CGRect{16, 59, 361, 44}));
     EXPECT_EQ(body->frame(), (CGRect{0, 103, 393, 852 - 34 - 103}));
     EXPECT_EQ(safe.layoutFrame(), (CGRect{0, 59, 393, 852 - 59 - 34}));
+}
+
+namespace {
+
+// Sets its label's text and font at every layout pass, as a view that refreshes its look there does.
+struct RestylingView : UIView {
+    RestylingView() {
+        setTranslatesAutoresizingMaskIntoConstraints(false);
+        label->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(label);
+        NSLayoutConstraint::activate({
+            label->leadingAnchor().constraintEqualTo(leadingAnchor()),
+            label->trailingAnchor().constraintEqualTo(trailingAnchor()),
+            label->topAnchor().constraintEqualTo(topAnchor()),
+            label->bottomAnchor().constraintEqualTo(bottomAnchor()),
+        });
+    }
+    void layoutSubviews() override {
+        label->setFont(UIFont::systemFont(15));
+        label->setText("Search");
+        UIView::layoutSubviews();
+    }
+    std::shared_ptr<UILabel> label = std::make_shared<UILabel>();
+};
+
+}  // namespace
+
+// A first pass settles in as few rounds as what it reads needs, and leaves the views where they belong.
+TEST(AutoLayout, AFirstPassSettlesInTwoRounds) {
+    struct Case {
+        const char* what;
+        // Builds the views into the window's content and returns the one to check.
+        std::function<std::shared_ptr<UIView>(UIView& content)> build;
+        CGSize size;
+    };
+    const Case cases[] = {
+        {"a centred card whose margins are wider than its first, empty size",
+         [](UIView& content) {
+             auto card = autoView();
+             auto inside = std::make_shared<SizedView>(CGSize{40, 20});
+             content.addSubview(card);
+             card->addSubview(inside);
+             card->setLayoutMargins(UIEdgeInsets{12, 12, 12, 12});
+             // Only the margins: the safe area a card at the window's top edge overlaps takes its own round.
+             card->setInsetsLayoutMarginsFromSafeArea(false);
+             auto& margins = card->layoutMarginsGuide();
+             NSLayoutConstraint::activate({
+                 card->centerXAnchor().constraintEqualTo(content.centerXAnchor()),
+                 card->centerYAnchor().constraintEqualTo(content.centerYAnchor()),
+                 inside->leadingAnchor().constraintEqualTo(margins.leadingAnchor()),
+                 inside->trailingAnchor().constraintEqualTo(margins.trailingAnchor()),
+                 inside->topAnchor().constraintEqualTo(margins.topAnchor()),
+                 inside->bottomAnchor().constraintEqualTo(margins.bottomAnchor()),
+             });
+             return card;
+         },
+         {64, 44}},
+        {"a view that sets its label's text and font again at every layout pass",
+         [](UIView& content) {
+             auto view = std::make_shared<RestylingView>();
+             content.addSubview(view);
+             NSLayoutConstraint::activate({
+                 view->centerXAnchor().constraintEqualTo(content.centerXAnchor()),
+                 view->centerYAnchor().constraintEqualTo(content.centerYAnchor()),
+             });
+             return view;
+         },
+         [] {
+             UILabel label;
+             label.setFont(UIFont::systemFont(15));
+             label.setText("Search");
+             return label.intrinsicContentSize();
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_shared<UIWindow>(UIScreen::main().bounds());
+        auto content = UIView::make(window->bounds());
+        window->addSubview(content);
+        const auto view = c.build(*content);
+        const auto solves = LayoutEngine::solveCount();
+        window->layoutIfNeeded();
+        EXPECT_LE(LayoutEngine::solveCount() - solves, 2u);
+        EXPECT_EQ(view->frame().size, c.size);
+        EXPECT_EQ(view->center(), content->center());
+        const auto settled = LayoutEngine::solveCount();
+        window->layoutIfNeeded();
+        EXPECT_EQ(LayoutEngine::solveCount(), settled) << "the second pass solves again";
+    }
 }
 
 TEST(AutoLayout, PlainGuidesAndNestedCoordinateSpaces) {

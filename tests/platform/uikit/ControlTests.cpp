@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
 #include "platform/uikit/UIButton.hpp"
@@ -212,6 +213,31 @@ TEST(StackView, ArrangesAlongTheAxisWithSpacingAlignmentAndHiddenViews) {
     EXPECT_EQ(a->frame(), (CGRect{0, 0, 80, 30}));
     EXPECT_EQ(b->frame(), (CGRect{0, 40, 80, 30}));
     EXPECT_EQ(c->frame(), (CGRect{0, 80, 80, 30}));
+}
+
+// Showing or hiding an arranged view is arranged before the next solve: a pass that solves for another
+// change (a label's new text beside it) lays both out in one solve.
+TEST(StackView, HidingAnArrangedViewIsLaidOutInOneSolve) {
+    auto root = UIView::make({0, 0, 300, 200});
+    auto a = std::make_shared<Box>(CGSize{40, 20}), b = std::make_shared<Box>(CGSize{60, 30});
+    auto stack = UIStackView::make({a, b});
+    stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+    stack->setSpacing(10);
+    root->addSubview(stack);
+    NSLayoutConstraint::activate({stack->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                  stack->topAnchor().constraintEqualTo(root->topAnchor())});
+    root->layoutIfNeeded();
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown again");
+        a->setHidden(hidden);
+        b->size.width += 10;
+        b->invalidateIntrinsicContentSize();
+        const auto solves = LayoutEngine::solveCount();
+        root->layoutIfNeeded();
+        EXPECT_EQ(LayoutEngine::solveCount() - solves, 1u);
+        EXPECT_EQ(stack->frame().size.width, hidden ? 70 : 130);
+        EXPECT_EQ(b->frame().origin.x, hidden ? 0 : 50);
+    }
 }
 
 TEST(StackView, EqualSpacingSpreadsTheGaps) {
