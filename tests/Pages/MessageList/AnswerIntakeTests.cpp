@@ -138,6 +138,23 @@ class AnswerIntake : public ::testing::Test {
         if (!response) return nullptr;
         return Render::Snapshot::ofView(*response, 1);
     }
+    // A list showing an answer that starts with `start`, still being written, a frame after it came.
+    static ShownList startAnswer(const std::string& start) {
+        auto paced = showList();
+        paced.replay->feed(answerEvent("WIP", start));
+        paced.list->layoutIfNeeded();
+        nextFrame(*paced.list);
+        return paced;
+    }
+    // `text` appended in pieces of `piece` bytes, each followed by `frames` of the display's frames.
+    static void appendInPieces(ShownList& paced, const std::string& text, std::size_t piece, int frames = 1) {
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
+                                     json(text.substr(at, piece)) + "}"));
+            paced.list->layoutIfNeeded();
+            for (int i = 0; i < frames; ++i) nextFrame(*paced.list);
+        }
+    }
     // The paced answer's last append and its end, then frames until its views have taken all in.
     static void endAnswer(ShownList& paced, const std::string& last) {
         paced.replay->feed(
@@ -266,18 +283,10 @@ TEST_F(AnswerIntake, CodeWrittenInAppendsIsColouredBesideTheMainThreadAndDrawsAs
     for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
         SCOPED_TRACE(style == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light");
         UIKit::UIScreen::main().userInterfaceStyle = style;
-        auto paced = showList();
-        paced.replay->feed(answerEvent("WIP", start));
-        paced.list->layoutIfNeeded();
-        nextFrame(*paced.list);
+        auto paced = startAnswer(start);
         const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
         const std::size_t beforeAll = Highlight::SyntaxHighlighter::linesColoured();
-        for (std::size_t at = 0; at < block.size(); at += 8 * 1024) {
-            paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
-                                     json(block.substr(at, 8 * 1024)) + "}"));
-            paced.list->layoutIfNeeded();
-            nextFrame(*paced.list);
-        }
+        appendInPieces(paced, block, 8 * 1024);
         for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
         EXPECT_EQ(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 0u)
             << "lines coloured on the main thread";
@@ -358,16 +367,8 @@ TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswe
     const std::string start = "The code:\n\n```cpp\n";
     const std::string block = codeLines(0, 1200);
     const std::string end = "```\n\nThat is the end.";
-    auto paced = showList();
-    paced.replay->feed(answerEvent("WIP", start));
-    paced.list->layoutIfNeeded();
-    nextFrame(*paced.list);
-    for (std::size_t at = 0; at < block.size(); at += 8 * 1024) {
-        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
-                                 json(block.substr(at, 8 * 1024)) + "}"));
-        paced.list->layoutIfNeeded();
-        nextFrame(*paced.list);
-    }
+    auto paced = startAnswer(start);
+    appendInPieces(paced, block, 8 * 1024);
     paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
     paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
     paced.replay->finish();
@@ -476,16 +477,8 @@ TEST_F(AnswerIntake, TheCellsOfALargeStreamedTableAreMeasuredBesideTheMainThread
     const std::string start = "The table:\n\n";
     const std::string table = wideTable(300);
     const std::string end = "\nThat is the end.";
-    auto paced = showList();
-    paced.replay->feed(answerEvent("WIP", start));
-    paced.list->layoutIfNeeded();
-    nextFrame(*paced.list);
-    for (std::size_t at = 0; at < table.size(); at += 8 * 1024) {
-        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
-                                 json(table.substr(at, 8 * 1024)) + "}"));
-        paced.list->layoutIfNeeded();
-        nextFrame(*paced.list);
-    }
+    auto paced = startAnswer(start);
+    appendInPieces(paced, table, 8 * 1024);
     paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
     paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
     paced.replay->finish();
@@ -533,18 +526,9 @@ TEST_F(AnswerIntake, AParagraphGrowingByAppendsPlacesItsLinesOnce) {
     const std::string end = "\n\nThat is the end.";
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        auto paced = showList();
-        paced.replay->feed(answerEvent("WIP", shape.start));
-        paced.list->layoutIfNeeded();
-        nextFrame(*paced.list);
+        auto paced = startAnswer(shape.start);
         const std::size_t before = UIKit::NSLayoutManager::linesPlaced();
-        for (std::size_t at = 0; at < shape.added.size(); at += 2048) {
-            paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
-                                     json(shape.added.substr(at, 2048)) + "}"));
-            paced.list->layoutIfNeeded();
-            nextFrame(*paced.list);
-            nextFrame(*paced.list);
-        }
+        appendInPieces(paced, shape.added, 2048, 2);
         for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
         auto* text = longestTextIn(*paced.list);
         ASSERT_NE(text, nullptr);
@@ -565,16 +549,8 @@ TEST_F(AnswerIntake, TheLastRowsOfATableThatCaughtUpComeOverFramesWhenTheAnswerE
     const std::string table = wideTable(300);
     const std::string end = "\nThat is the end.";
     const std::size_t last = table.size() - 8 * 1024;
-    auto paced = showList();
-    paced.replay->feed(answerEvent("WIP", start));
-    paced.list->layoutIfNeeded();
-    nextFrame(*paced.list);
-    for (std::size_t at = 0; at < last; at += 8 * 1024) {
-        paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" +
-                                 json(table.substr(at, std::min<std::size_t>(8 * 1024, last - at))) + "}"));
-        paced.list->layoutIfNeeded();
-        nextFrame(*paced.list);
-    }
+    auto paced = startAnswer(start);
+    appendInPieces(paced, table.substr(0, last), 8 * 1024);
     auto* streamed = tableIn(*paced.list);
     ASSERT_NE(streamed, nullptr);
     // Every row given is made once a frame makes none more.
