@@ -4,7 +4,18 @@
 
 namespace ChatPageScrollingTests {
 
-using ChatPageScrolling = ChatScreenFixture;
+class ChatPageScrolling : public ChatScreenFixture {
+  protected:
+    // The last answer's bar is in: what follows the answer's end (the footer, the conversation's
+    // refresh) has come.
+    bool answersBarIsIn() {
+        const auto shown = list().displayedMessages();
+        const auto path = shown.empty() ? std::nullopt : list().indexPath(shown.back());
+        const auto cell =
+            path ? std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*path)) : nullptr;
+        return cell && !cell->innerView().operationBar().isHidden();
+    }
+};
 
 TEST_F(ChatPageScrolling, ALongAnswerEndsWithTheListAtItsBottom) {
     useLongAnswer();
@@ -12,13 +23,7 @@ TEST_F(ChatPageScrolling, ALongAnswerEndsWithTheListAtItsBottom) {
     ASSERT_TRUE(sendAndWait("long answer please"));
     // What follows the end (the footer, the conversation's refresh) keeps the reader at the bottom:
     // once the answer's bar is in, through three seconds of the test clocks.
-    ASSERT_TRUE(runFrames([&] {
-        const auto shown = list().displayedMessages();
-        const auto path = shown.empty() ? std::nullopt : list().indexPath(shown.back());
-        const auto cell =
-            path ? std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*path)) : nullptr;
-        return cell && !cell->innerView().operationBar().isHidden();
-    })) << "the answer's bar never came in";
+    ASSERT_TRUE(runFrames([&] { return answersBarIsIn(); })) << "the answer's bar never came in";
     ASSERT_TRUE(stepFrames(180));
     EXPECT_GT(list().contentSize().height, list().bounds().height());
     EXPECT_LE(distanceToBottom(), 4);
@@ -29,6 +34,9 @@ TEST_F(ChatPageScrolling, BackToBottomButtonShowsWhenScrolledUpAndBringsTheListD
     useLongAnswer();
     showScreen();
     ASSERT_TRUE(sendAndWait("long answer please"));
+    // Scrolled up once the end's refresh has come, which brings the list to its bottom.
+    ASSERT_TRUE(runFrames([&] { return answersBarIsIn(); })) << "the answer's bar never came in";
+    ASSERT_TRUE(stepFrames(30));
     list().setContentOffset({0, -list().contentInset().top});
     list().scrollViewDidScroll(list());
     ASSERT_TRUE(stepFrames(20));
