@@ -209,10 +209,12 @@ TEST_F(FirstFrame, ListsNoFontFamilies) {
 
 // The first frame maps no library it has no use for: its icons come drawn ahead, and the SVG renderer,
 // with the libraries it brings, is loaded by the first drawing of a document; the voice spectrum's
-// transform by its first transform.
+// transform by its first transform; the code highlighter's grammar reader and its regular expressions
+// by the first highlighter.
 TEST_F(FirstFrame, MapsNoLibraryItHasNoUseFor) {
     const auto app = launchToFirstFrame();
-    for (const char* soname : {"librsvg-2.so.2", "libkissfft-float.so.131"}) {
+    for (const char* soname : {"librsvg-2.so.2", "libkissfft-float.so.131", "libsource-highlight.so.4",
+                               "libboost_regex.so.1.74.0", "libvt_highlight_engine.so"}) {
         void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
         EXPECT_EQ(library, nullptr) << soname << " is mapped by the first frame";
         if (library) ::dlclose(library);
