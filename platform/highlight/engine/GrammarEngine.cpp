@@ -261,8 +261,8 @@ struct LineState {
 
 class SourceGrammars final : public Grammars {
   public:
-    SourceGrammars(std::string systemDefinitions, std::string ownDefinitions, std::unique_ptr<srchilite::LangMap> map,
-                   const std::vector<std::string>& elements)
+    SourceGrammars(std::string systemDefinitions, std::string ownDefinitions,
+                   std::unique_ptr<srchilite::LangMap> map, const std::vector<std::string>& elements)
         : systemDefinitions_(std::move(systemDefinitions)),
           ownDefinitions_(std::move(ownDefinitions)),
           languageMap_(std::move(map)) {

@@ -42,7 +42,8 @@ class Grammars {
 struct Functions {
     // Null when the system's language definitions (and their map) are not installed. `elements` are
     // the token classes told apart; every other class is "normal".
-    std::unique_ptr<Grammars> (*make)(const std::string& ownDefinitions, const std::vector<std::string>& elements);
+    std::unique_ptr<Grammars> (*make)(const std::string& ownDefinitions,
+                                      const std::vector<std::string>& elements);
     std::size_t (*linesColoured)();
     std::size_t (*linesColouredOnThisThread)();
     std::size_t (*linesGivenUpForTheMainThread)();

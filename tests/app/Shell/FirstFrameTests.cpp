@@ -268,7 +268,8 @@ TEST_F(FirstFrame, SortsOnlyTheFontsOfTheTextsItShows) {
 // under the bar, as it does where the notice is measured at once.
 TEST_F(FirstFrame, HidesTheNoticeUnderTheBarOnceTheFrameIsUp) {
     const auto app = launchToFirstFrame();
-    const auto root = std::dynamic_pointer_cast<RootViewController>(app.sceneDelegate->window->rootViewController());
+    const auto root =
+        std::dynamic_pointer_cast<RootViewController>(app.sceneDelegate->window->rootViewController());
     const auto chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
     ASSERT_TRUE(chat);
     auto& page = *chat->main();
