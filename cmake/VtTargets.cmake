@@ -45,6 +45,8 @@ endif()
 
 set(VT_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
 set(VT_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
+# Modules of ours that programs open at their first use (see vt_module).
+set(VT_MODULES_DIR ${PROJECT_BINARY_DIR}/modules)
 
 # vt_add_subdirectories(<dir>): add every immediate subfolder of <dir> holding a CMakeLists.txt.
 function(vt_add_subdirectories dir)
@@ -71,6 +73,19 @@ function(vt_library name)
   endif()
   target_include_directories(${name} PUBLIC ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} vt_build_flags PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# vt_module(<name> SOURCES ... [LIBS ...])
+# A shared object of ours that a library opens when it is first needed (RuntimeLibrary), built into
+# VT_MODULES_DIR as lib<name>.so. It links nothing of ours, and shows only the symbols it marks.
+function(vt_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VT_MODULES_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_build_flags)
+  target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-soname,lib${name}.so)
 endfunction()
 
 # vt_test(<name> SOURCES ... LIBS ... [LABELS ...])

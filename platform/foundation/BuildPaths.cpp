@@ -6,5 +6,6 @@ namespace Foundation {
 
 std::filesystem::path builtResourcesDirectory() { return VT_RESOURCES_DIR; }
 std::filesystem::path builtGeneratedResourcesDirectory() { return VT_GENERATED_RESOURCES_DIR; }
+std::filesystem::path builtModulesDirectory() { return VT_MODULES_DIR; }
 
 }  // namespace Foundation

@@ -1,129 +1,43 @@
 #include "platform/highlight/SyntaxHighlighter.hpp"
 
-#include <srchilite/formatter.h>
-#include <srchilite/formattermanager.h>
-#include <srchilite/langdefmanager.h>
-#include <srchilite/langmap.h>
-#include <srchilite/regexrulefactory.h>
-#include <srchilite/settings.h>
-#include <srchilite/sourcehighlighter.h>
-
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <exception>
-#include <map>
-#include <mutex>
-#include <set>
-#include <system_error>
 #include <atomic>
-#include <condition_variable>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/BuildPaths.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/RuntimeLibrary.hpp"
+#include "platform/highlight/engine/GrammarEngine.hpp"
 
 namespace Highlight {
 
 namespace {
 
-// The names answers use most, mapped to their grammars; other names go through the system's map.
-struct LanguageAlias {
-    std::string_view name;
-    std::string_view file;
-    bool own;
-};
-constexpr std::array kLanguageAliases{
-    LanguageAlias{"python", "python.lang", false},
-    LanguageAlias{"py", "python.lang", false},
-    LanguageAlias{"python3", "python.lang", false},
-    LanguageAlias{"c", "c.lang", false},
-    LanguageAlias{"h", "c.lang", false},
-    LanguageAlias{"cpp", "cpp.lang", false},
-    LanguageAlias{"c++", "cpp.lang", false},
-    LanguageAlias{"cc", "cpp.lang", false},
-    LanguageAlias{"cxx", "cpp.lang", false},
-    LanguageAlias{"hpp", "cpp.lang", false},
-    LanguageAlias{"java", "java.lang", false},
-    LanguageAlias{"javascript", "javascript.lang", false},
-    LanguageAlias{"js", "javascript.lang", false},
-    LanguageAlias{"jsx", "javascript.lang", false},
-    LanguageAlias{"mjs", "javascript.lang", false},
-    LanguageAlias{"node", "javascript.lang", false},
-    LanguageAlias{"typescript", "typescript.lang", true},
-    LanguageAlias{"ts", "typescript.lang", true},
-    LanguageAlias{"tsx", "typescript.lang", true},
-    LanguageAlias{"go", "go.lang", false},
-    LanguageAlias{"golang", "go.lang", false},
-    LanguageAlias{"rust", "rust.lang", false},
-    LanguageAlias{"rs", "rust.lang", false},
-    LanguageAlias{"shell", "sh.lang", false},
-    LanguageAlias{"sh", "sh.lang", false},
-    LanguageAlias{"bash", "sh.lang", false},
-    LanguageAlias{"zsh", "sh.lang", false},
-    LanguageAlias{"shellscript", "sh.lang", false},
-    LanguageAlias{"console", "sh.lang", false},
-    LanguageAlias{"sql", "sql.lang", false},
-    LanguageAlias{"mysql", "sql.lang", false},
-    LanguageAlias{"postgresql", "sql.lang", false},
-    LanguageAlias{"sqlite", "sql.lang", false},
-    LanguageAlias{"json", "json.lang", false},
-    LanguageAlias{"jsonc", "json.lang", false},
-    LanguageAlias{"json5", "json.lang", false},
-    LanguageAlias{"yaml", "yaml.lang", true},
-    LanguageAlias{"yml", "yaml.lang", true},
-    LanguageAlias{"html", "html.lang", false},
-    LanguageAlias{"htm", "html.lang", false},
-    LanguageAlias{"xhtml", "html.lang", false},
-    LanguageAlias{"xml", "xml.lang", false},
-    LanguageAlias{"css", "css.lang", false},
-};
+bool isMainThread() { return Concurrency::MainActor::isCurrent(); }
+void warn(const std::string& text) { Foundation::log(Foundation::LogLevel::warning, text); }
 
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+// Set once the engine is open: the counters read it without opening it.
+std::atomic<const Engine::Functions*> openedEngine{nullptr};
+
+std::expected<const Engine::Functions*, std::string> openEngine() {
+    const auto file = Foundation::builtModulesDirectory() / Engine::moduleFile;
+    auto library = Foundation::RuntimeLibrary::open(file.c_str(), "the code highlighter");
+    if (!library) return std::unexpected(std::move(library.error()));
+    Engine::EntryPoint entry = nullptr;
+    library->find(entry, Engine::entryPoint);
+    if (!entry) return std::unexpected(library->missingError());
+    const auto* functions = entry(Engine::Host{isMainThread, warn});
+    openedEngine = functions;
+    return functions;
 }
 
-// Collects what the grammar hands out, token class by token class, in order.
-struct RunSink {
-    std::vector<std::pair<std::string, std::string>> pieces;  // element, text
-    // Off the main thread: a line being coloured is given up while the main thread waits for the
-    // grammar, and coloured again once it has passed.
-    bool letsMainPass = false;
-    void add(const std::string& element, const std::string& text) {
-        if (text.empty()) return;
-        if (!pieces.empty() && pieces.back().first == element) {
-            pieces.back().second += text;
-            return;
-        }
-        pieces.emplace_back(element, text);
-    }
-};
-
-// The grammar's lock (GrammarLock): whether the main thread waits for it, and, held, letting those
-// that wait have it first.
-bool mainThreadWaitsForTheGrammar();
-void letWaitersHaveTheGrammar();
-
-// Thrown from the formatter of a colouring that lets the main thread pass within a line.
-struct MainThreadWaits {};
-
-class ElementFormatter final : public srchilite::Formatter {
-  public:
-    ElementFormatter(RunSink& sink, std::string element) : sink_(sink), element_(std::move(element)) {}
-    void format(const std::string& text, const srchilite::FormatterParams*) override {
-        if (sink_.letsMainPass && mainThreadWaitsForTheGrammar()) throw MainThreadWaits{};
-        sink_.add(element_, text);
-    }
-
-  private:
-    RunSink& sink_;
-    std::string element_;
-};
+// Opened by the first highlighter made, never closed: another thread may still colour as the process ends.
+const std::expected<const Engine::Functions*, std::string>& engine() {
+    static const auto& opened = *new std::expected<const Engine::Functions*, std::string>(openEngine());
+    return opened;
+}
 
 // Every token class either theme colours gets its own formatter; the rest are normal text.
 std::vector<std::string> coloredElements() {
@@ -134,148 +48,16 @@ std::vector<std::string> coloredElements() {
     return names;
 }
 
-// Matching time grows with the square of a line's length in several grammars, and long lines make
-// their matchers give up; such lines are shown plain, and the lines around them still highlight.
-constexpr std::size_t kLongestHighlightedLine = 1000;
-
-std::atomic<std::size_t> linesGivenUp{0};
-
-void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std::string_view line) {
-    if (line.size() > kLongestHighlightedLine) {
-        sink.add("normal", std::string(line));
-        return;
-    }
-    const std::size_t before = sink.pieces.size();
-    const std::string lastText = before > 0 ? sink.pieces.back().second : std::string();
-    const auto takeBack = [&] {
-        sink.pieces.resize(before);
-        if (before > 0) sink.pieces.back().second = lastText;
-    };
-    // Where the grammar stood at the line's start, for a line given up for the main thread.
-    const srchilite::HighlightStatePtr state = highlighter.getCurrentState();
-    const srchilite::HighlightStateStack stack =
-        sink.letsMainPass ? *highlighter.getStateStack() : srchilite::HighlightStateStack{};
-    for (;;) {
-        try {
-            highlighter.highlightParagraph(std::string(line));
-            return;
-        } catch (const MainThreadWaits&) {
-            takeBack();
-            highlighter.setCurrentState(state);
-            highlighter.setStateStack(
-                srchilite::HighlightStateStackPtr(new srchilite::HighlightStateStack(stack)));
-            ++linesGivenUp;
-            letWaitersHaveTheGrammar();
-        } catch (...) {
-            // The matcher gave up on this line: what it handed out is taken back, the line is shown
-            // plain and the next line starts from the grammar's first state.
-            takeBack();
-            sink.add("normal", std::string(line));
-            highlighter.clearStateStack();
-            highlighter.setCurrentState(highlighter.getMainState());
-            return;
-        }
-    }
-}
-
-// The grammar reader keeps its state in globals, and colouring may copy a state of a grammar, which
-// counts states in one of them: one thread builds or colours at a time. One that colours a long text
-// lets the others pass between lines, and lets the main thread pass within a line too.
-class GrammarLock {
-  public:
-    void lock() {
-        const bool main = Concurrency::MainActor::isCurrent();
-        ++waiting_;
-        if (main) ++mainWaiting_;
-        mutex_.lock();
-        if (main) --mainWaiting_;
-        if (--waiting_ == 0) {
-            const std::lock_guard hold(gateMutex_);
-            gate_.notify_all();
-        }
-    }
-    void unlock() { mutex_.unlock(); }
-    // Held: lets a thread waiting for the lock have it first.
-    void letPass() {
-        if (waiting_.load() == 0) return;
-        mutex_.unlock();
-        {
-            std::unique_lock hold(gateMutex_);
-            gate_.wait(hold, [this] { return waiting_.load() == 0; });
-        }
-        lock();
-    }
-
-    bool mainThreadWaits() const { return mainWaiting_.load() > 0; }
-
-  private:
-    std::mutex mutex_;
-    std::atomic<int> waiting_{0};
-    std::atomic<int> mainWaiting_{0};
-    std::mutex gateMutex_;
-    std::condition_variable gate_;
-};
-
-GrammarLock& grammarLock() {
-    static auto* lock = new GrammarLock;  // never destroyed: a build may end as the program does
-    return *lock;
-}
-
-bool mainThreadWaitsForTheGrammar() { return grammarLock().mainThreadWaits(); }
-void letWaitersHaveTheGrammar() { grammarLock().letPass(); }
-
-srchilite::HighlightStatePtr buildGrammar(srchilite::LangDefManager& definitions, const std::string& folder,
-                                          const std::string& file) {
-    const std::lock_guard building(grammarLock());
-    try {
-        return definitions.getHighlightState(folder, file);
-    } catch (const std::exception& e) {
-        Foundation::log(Foundation::LogLevel::warning, "grammar " + file + " does not load: " + e.what());
-    } catch (...) {
-    }
-    return nullptr;
-}
-
-// Grammars built apart, by grammar file, until a highlighter takes them.
-struct PreparedGrammars {
-    std::mutex lock;
-    std::set<std::string> pending;
-    std::map<std::string, srchilite::HighlightStatePtr> built;  // null: it does not load
-    std::condition_variable allBuilt;  // once none is pending
-    std::vector<std::thread> builders;
-    // The builders end before the grammar reader's globals go.
-    ~PreparedGrammars() {
-        for (auto& builder : builders) builder.join();
-    }
-};
-
-PreparedGrammars& preparedGrammars() {
-    static PreparedGrammars prepared;
-    return prepared;
-}
-
-std::atomic<std::size_t> builtWhileColouring{0};
-
 }  // namespace
 
 struct SyntaxHighlighter::Impl {
-    std::string systemDefinitions;
-    std::string ownDefinitions;
+    std::unique_ptr<Engine::Grammars> grammars;
     const HighlightTheme* theme = &HighlightTheme::xcode();
-    srchilite::RegexRuleFactory ruleFactory;
-    srchilite::LangDefManager definitions{&ruleFactory};
-    std::unique_ptr<srchilite::LangMap> languageMap;
-    // Grammars that failed to load are not tried again.
-    std::map<std::string, bool> broken;
-    // The grammars built, here or apart, by file.
-    std::map<std::string, srchilite::HighlightStatePtr> taken;
-    RunSink sink;
-    srchilite::FormatterManager formatters{srchilite::FormatterPtr(new ElementFormatter(sink, "normal"))};
+};
 
-    Impl() {
-        for (const auto& name : coloredElements())
-            formatters.addFormatter(name, srchilite::FormatterPtr(new ElementFormatter(sink, name)));
-    }
+class SyntaxHighlighter::LineState {
+  public:
+    std::shared_ptr<const void> engineState;
 };
 
 SyntaxHighlighter::SyntaxHighlighter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -283,19 +65,14 @@ SyntaxHighlighter::~SyntaxHighlighter() = default;
 
 std::expected<std::unique_ptr<SyntaxHighlighter>, HighlighterError> SyntaxHighlighter::make(
     std::filesystem::path ownDefinitions, std::string_view theme) {
-    auto impl = std::make_unique<Impl>();
-    try {
-        impl->systemDefinitions = srchilite::Settings::retrieveDataDir();
-        std::error_code error;
-        if (impl->systemDefinitions.empty() ||
-            !std::filesystem::exists(std::filesystem::path(impl->systemDefinitions) / "lang.map", error))
-            return std::unexpected(HighlighterError::noLanguageDefinitions);
-        impl->languageMap = std::make_unique<srchilite::LangMap>(impl->systemDefinitions, "lang.map");
-        impl->languageMap->open();
-    } catch (...) {
-        return std::unexpected(HighlighterError::noLanguageDefinitions);
+    const auto& opened = engine();
+    if (!opened) {
+        warn(opened.error());
+        return std::unexpected(HighlighterError::engineMissing);
     }
-    impl->ownDefinitions = ownDefinitions.string();
+    auto impl = std::make_unique<Impl>();
+    impl->grammars = (*opened)->make(ownDefinitions.string(), coloredElements());
+    if (!impl->grammars) return std::unexpected(HighlighterError::noLanguageDefinitions);
     if (const auto* named = HighlightTheme::named(theme)) impl->theme = named;
     return std::unique_ptr<SyntaxHighlighter>(new SyntaxHighlighter(std::move(impl)));
 }
@@ -312,84 +89,40 @@ const HighlightTheme& SyntaxHighlighter::theme() const {
 }
 
 std::optional<std::string> SyntaxHighlighter::definitionFor(std::string_view language) const {
-    const std::string name = lowercased(language);
-    if (name.empty()) return std::nullopt;
-    for (const auto& alias : kLanguageAliases)
-        if (alias.name == name) return std::string(alias.file);
-    try {
-        std::string file = impl_->languageMap->getMappedFileName(name);
-        if (!file.empty()) return file;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return impl_->grammars->definitionFor(language);
 }
 
-class SyntaxHighlighter::LineState {
-  public:
-    std::string file;
-    srchilite::HighlightStatePtr current;
-    srchilite::HighlightStateStack stack;
-};
-
-namespace {
-std::atomic<std::size_t> coloured{0};
-thread_local std::size_t colouredHere = 0;
-}  // namespace
-
 std::size_t SyntaxHighlighter::linesColoured() {
-    return coloured;
+    const auto* opened = openedEngine.load();
+    return opened ? opened->linesColoured() : 0;
 }
 
 std::size_t SyntaxHighlighter::linesColouredOnThisThread() {
-    return colouredHere;
+    const auto* opened = openedEngine.load();
+    return opened ? opened->linesColouredOnThisThread() : 0;
 }
 
 std::size_t SyntaxHighlighter::linesGivenUpForTheMainThread() {
-    return linesGivenUp;
+    const auto* opened = openedEngine.load();
+    return opened ? opened->linesGivenUpForTheMainThread() : 0;
 }
 
 std::size_t SyntaxHighlighter::grammarsBuiltWhileColouring() {
-    return builtWhileColouring;
+    const auto* opened = openedEngine.load();
+    return opened ? opened->grammarsBuiltWhileColouring() : 0;
 }
 
 void SyntaxHighlighter::waitForPreparedGrammars() {
-    auto& prepared = preparedGrammars();
-    std::unique_lock locked(prepared.lock);
-    prepared.allBuilt.wait(locked, [&] { return prepared.pending.empty(); });
+    // Without the engine no grammar is being built.
+    if (const auto* opened = openedEngine.load()) opened->waitForPreparedGrammars();
 }
 
 bool SyntaxHighlighter::needsGrammar(std::string_view language) {
-    const auto file = definitionFor(language);
-    if (!file || impl_->broken.contains(*file) || impl_->taken.contains(*file)) return false;
-    auto& prepared = preparedGrammars();
-    const std::lock_guard locked(prepared.lock);
-    const auto found = prepared.built.find(*file);
-    if (found == prepared.built.end()) return true;
-    if (found->second)
-        impl_->taken[*file] = found->second;
-    else
-        impl_->broken[*file] = true;
-    return false;
+    return impl_->grammars->needsGrammar(language);
 }
 
 void SyntaxHighlighter::prepareGrammar(std::string_view language) {
-    if (!needsGrammar(language)) return;
-    const std::string file = *definitionFor(language);
-    const bool own = std::ranges::any_of(kLanguageAliases,
-                                         [&](const LanguageAlias& a) { return a.own && a.file == file; });
-    const std::string folder = own ? impl_->ownDefinitions : impl_->systemDefinitions;
-    auto& prepared = preparedGrammars();
-    const std::lock_guard locked(prepared.lock);
-    if (!prepared.pending.insert(file).second) return;
-    prepared.builders.emplace_back([folder, file, &prepared] {
-        srchilite::RegexRuleFactory rules;
-        srchilite::LangDefManager definitions(&rules);
-        auto grammar = buildGrammar(definitions, folder, file);
-        const std::lock_guard done(prepared.lock);
-        prepared.pending.erase(file);
-        prepared.built[file] = std::move(grammar);
-        if (prepared.pending.empty()) prepared.allBuilt.notify_all();
-    });
+    impl_->grammars->prepareGrammar(language);
 }
 
 std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::string_view code,
@@ -402,67 +135,17 @@ std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::strin
 std::optional<SyntaxHighlighter::Coloured> SyntaxHighlighter::highlight(std::string_view code,
                                                                         std::string_view language,
                                                                         const LineState* before) {
-    const auto file = definitionFor(language);
-    if (!file || impl_->broken.contains(*file)) return std::nullopt;
-    const bool own = std::ranges::any_of(kLanguageAliases,
-                                         [&](const LanguageAlias& a) { return a.own && a.file == *file; });
-    const std::string& folder = own ? impl_->ownDefinitions : impl_->systemDefinitions;
-
-    srchilite::HighlightStatePtr grammar;
-    if (needsGrammar(language)) {
-        ++builtWhileColouring;
-        grammar = buildGrammar(impl_->definitions, folder, *file);
-        if (grammar) impl_->taken[*file] = grammar;
-        // Highlighters on other threads take it too.
-        auto& prepared = preparedGrammars();
-        const std::lock_guard locked(prepared.lock);
-        prepared.built.emplace(*file, grammar);
-    } else if (const auto found = impl_->taken.find(*file); found != impl_->taken.end()) {
-        grammar = found->second;
-    }
-    if (!grammar) {
-        impl_->broken[*file] = true;
-        return std::nullopt;
-    }
-
-    const std::lock_guard colouring(grammarLock());
-    impl_->sink.pieces.clear();
-    impl_->sink.letsMainPass = !Concurrency::MainActor::isCurrent();
-    srchilite::SourceHighlighter highlighter(grammar);
-    highlighter.setFormatterManager(&impl_->formatters);
-    // Tokens go straight to the sink, so that a line the matcher gives up on leaves nothing behind.
-    highlighter.setOptimize(false);
-    // A state of another grammar (the fence's language changed) counts for nothing.
-    if (before && before->file == *file) {
-        highlighter.setCurrentState(before->current);
-        highlighter.setStateStack(
-            srchilite::HighlightStateStackPtr(new srchilite::HighlightStateStack(before->stack)));
-    }
+    Engine::Pieces pieces;
     auto atLastLine = std::make_shared<LineState>();
-    atLastLine->file = *file;
-    std::size_t start = 0;
-    while (start <= code.size()) {
-        const std::size_t end = std::min(code.find('\n', start), code.size());
-        if (end == code.size()) {
-            atLastLine->current = highlighter.getCurrentState();
-            atLastLine->stack = *highlighter.getStateStack();
-        }
-        highlightLine(highlighter, impl_->sink, code.substr(start, end - start));
-        ++coloured;
-        ++colouredHere;
-        grammarLock().letPass();
-        if (end == code.size()) break;
-        impl_->sink.add("normal", "\n");
-        start = end + 1;
-    }
-
+    if (!impl_->grammars->colour(code, language, before ? before->engineState.get() : nullptr, pieces,
+                                 atLastLine->engineState))
+        return std::nullopt;
     Coloured out{{}, std::move(atLastLine)};
-    for (const auto& [element, text] : impl_->sink.pieces) {
+    for (const auto& [element, text] : pieces) {
         UIKit::NSAttributes attributes;
         attributes.foregroundColor = impl_->theme->color(element);
         out.text.append(text, attributes);
     }
-    impl_->sink.pieces.clear();
     return out;
 }
 

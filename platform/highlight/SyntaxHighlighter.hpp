@@ -15,6 +15,8 @@ namespace Highlight {
 enum class HighlighterError {
     // The system's language definitions (and their language map) are not installed.
     noLanguageDefinitions,
+    // The grammar engine, opened with the first highlighter, cannot be loaded (the reason is logged).
+    engineMissing,
 };
 
 // Colours source code by the grammar of its language, in one of the named themes. The result carries

@@ -11,6 +11,8 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/SpectrumView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Account/ModelConfig.hpp"
@@ -209,10 +211,12 @@ TEST_F(FirstFrame, ListsNoFontFamilies) {
 
 // The first frame maps no library it has no use for: its icons come drawn ahead, and the SVG renderer,
 // with the libraries it brings, is loaded by the first drawing of a document; the voice spectrum's
-// transform by its first transform.
+// transform by its first transform; the code highlighter's grammar reader and its regular expressions
+// by the first highlighter.
 TEST_F(FirstFrame, MapsNoLibraryItHasNoUseFor) {
     const auto app = launchToFirstFrame();
-    for (const char* soname : {"librsvg-2.so.2", "libkissfft-float.so.131"}) {
+    for (const char* soname : {"librsvg-2.so.2", "libkissfft-float.so.131", "libsource-highlight.so.4",
+                               "libboost_regex.so.1.74.0", "libvt_highlight_engine.so"}) {
         void* library = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
         EXPECT_EQ(library, nullptr) << soname << " is mapped by the first frame";
         if (library) ::dlclose(library);
@@ -220,9 +224,10 @@ TEST_F(FirstFrame, MapsNoLibraryItHasNoUseFor) {
 }
 
 // A font costs the first frame a match and a sort over the installed fonts: each font sorted is one
-// that text on the screen is set in, or the alert header's, which the list's top inset is measured
-// from. A text view sets its empty line in its own font, and the fonts it was built with before its
-// own are not measured.
+// that text on the screen is set in. The notice above a conversation's first row, which the list's top
+// inset is measured from, is not measured for a new chat, which has no such row, until the frame is up.
+// A text view sets its empty line in its own font, and the fonts it was built with before its own are
+// not measured.
 TEST_F(FirstFrame, SortsOnlyTheFontsOfTheTextsItShows) {
     const auto app = launchToFirstFrame();
     // pixel size (the map draws at 72 dots an inch) and fontconfig weight of what is on the screen
@@ -253,11 +258,29 @@ TEST_F(FirstFrame, SortsOnlyTheFontsOfTheTextsItShows) {
     ASSERT_FALSE(sorts.sorted.empty()) << "the first frame measures text";
     const auto sorted = sorts.sorted;
     lock.unlock();
-    walk(AIAlertHeader(AIAlertHeader::Kind::normal));
     for (const auto& [pixels, weight, slant] : sorted)
         EXPECT_TRUE(shown.contains({pixels, weight}))
             << "the font of " << pixels << " px, weight " << weight
             << " is sorted, and no text shown is set in it";
+}
+
+// Once the first frame is up, the list's top inset keeps the notice above a conversation's first row
+// under the bar, as it does where the notice is measured at once.
+TEST_F(FirstFrame, HidesTheNoticeUnderTheBarOnceTheFrameIsUp) {
+    const auto app = launchToFirstFrame();
+    const auto root =
+        std::dynamic_pointer_cast<RootViewController>(app.sceneDelegate->window->rootViewController());
+    const auto chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
+    ASSERT_TRUE(chat);
+    auto& page = *chat->main();
+    ASSERT_TRUE(page.messageList());
+    const auto& list = *page.messageList();
+    ASSERT_EQ(list.sessionType(), AppModels::SessionType::new_) << "the launch opens a new chat";
+    Concurrency::MainActor::drain();  // what the drawn frame left to do
+    const auto notice = AIAlertHeader(AIAlertHeader::Kind::normal).sizeThatFits({list.frame().width(), 0});
+    ASSERT_GT(notice.height, 0);
+    EXPECT_DOUBLE_EQ(list.contentInset().top,
+                     page.topBarView()->frame().height() + page.additionalTopInset() - notice.height);
 }
 
 // A layer kept only where its mask has alpha is painted in two groups: they cover no more than the

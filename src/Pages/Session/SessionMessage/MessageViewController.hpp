@@ -230,5 +230,8 @@ class MessageViewController : public ChatPageController,
     std::optional<double> backgroundStamp_;
     std::optional<UIKit::CGFloat> lastSafeAreaBottom_;
     std::shared_ptr<UIKit::UIView> alertHeaderMeasureView_;
+    // Measures the notice once the frame being made is up (see updateListInsets).
+    void measureAlertHeaderAfterThisFrame();
+    bool alertHeaderMeasureScheduled_ = false;
     std::vector<std::uint64_t> applicationObservers_;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
@@ -113,9 +114,15 @@ void MessageViewController::updateListInsets() {
     const UIKit::CGFloat barHeight = topBarView()->frame().height() + additionalTopInset_;
     UIKit::CGFloat top = barHeight;
     if (!list.isAIContentAlertAlwaysVisibleInCurrentSession.wrappedValue()) {
-        if (!alertHeaderMeasureView_)
-            alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
-        top -= alertHeaderMeasureView_->sizeThatFits({list.frame().width(), 0}).height;
+        // The notice sits above a conversation's first row, under the bar. A new chat has no such
+        // row: the notice is measured once the frame is up, and costs the first frame no font.
+        if (alertHeaderMeasureView_ || list.sessionType() != AppModels::SessionType::new_) {
+            if (!alertHeaderMeasureView_)
+                alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+            top -= alertHeaderMeasureView_->sizeThatFits({list.frame().width(), 0}).height;
+        } else {
+            measureAlertHeaderAfterThisFrame();
+        }
     }
     const UIKit::CGFloat below =
         root->bounds().height() - inputAreaBackgroundView_->frame().minY() + list.transform().ty;
@@ -134,6 +141,24 @@ void MessageViewController::updateListInsets() {
             if (const auto self = weak.lock()) self->scrollEditedMessageIntoView();
         });
     }
+}
+
+void MessageViewController::measureAlertHeaderAfterThisFrame() {
+    if (alertHeaderMeasureScheduled_) return;
+    alertHeaderMeasureScheduled_ = true;
+    const std::weak_ptr<MessageViewController> weak =
+        std::static_pointer_cast<MessageViewController>(shared_from_this());
+    // A link fires in a frame before it is drawn: the job it posts runs once that frame is up.
+    const auto measure = UIKit::CADisplayLink::make([weak](UIKit::CADisplayLink& link) {
+        link.invalidate();
+        Concurrency::MainActor::post([weak] {
+            const auto self = weak.lock();
+            if (!self || self->alertHeaderMeasureView_) return;
+            self->alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+            self->updateListInsets();
+        });
+    });
+    measure->addToMainRunLoop();
 }
 
 void MessageViewController::scrollEditedMessageIntoView() {

@@ -22,7 +22,9 @@ Highlight::SyntaxHighlighter* sharedHighlighter() {
             Foundation::Bundle::main().resourcePath() / "highlight", "xcode");
         if (!made) {
             Foundation::log(Foundation::LogLevel::error,
-                            "no syntax highlighting: the language definitions are missing");
+                            made.error() == Highlight::HighlighterError::engineMissing
+                                ? "no syntax highlighting: the grammar engine cannot be loaded"
+                                : "no syntax highlighting: the language definitions are missing");
             return std::unique_ptr<Highlight::SyntaxHighlighter>();
         }
         return std::move(*made);
