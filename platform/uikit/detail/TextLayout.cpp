@@ -345,7 +345,9 @@ struct TextLayout::Impl {
         // Pango copies every such attribute of an item into each line it breaks the item into: one
         // per number in a long paragraph makes its layout quadratic in memory. Ranges apart by
         // white space only are one range, since a break at a space never takes a hyphen.
-        std::sort(unhyphenated.begin(), unhyphenated.end());
+        // The words come in order; runs of links or code among them need sorting.
+        if (!std::is_sorted(unhyphenated.begin(), unhyphenated.end()))
+            std::sort(unhyphenated.begin(), unhyphenated.end());
         for (std::size_t i = 0; i < unhyphenated.size();) {
             auto [a, b] = unhyphenated[i];
             for (++i; i < unhyphenated.size(); ++i) {
