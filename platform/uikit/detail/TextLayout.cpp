@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,8 @@ namespace {
 constexpr double kScale = PANGO_SCALE;
 std::size_t shaped = 0;
 std::size_t placed = 0;
+// Plans are built on the shaping worker's thread too.
+std::atomic<std::size_t> indexed{0};
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -144,6 +147,7 @@ class TextOffsets {
     // The offsets of the text from `from`, which is `units` units in.
     void scan(std::size_t from, std::size_t units) {
         const std::string& s = text_->string();
+        indexed.fetch_add(s.size() - std::min(from, s.size()), std::memory_order_relaxed);
         unitAtByte_.resize(s.size() + 1, kNone);
         for (std::size_t i = from; i < s.size();) {
             const auto lead = static_cast<unsigned char>(s[i]);
@@ -948,6 +952,10 @@ std::size_t TextLayout::bytesShaped() {
 
 std::size_t TextLayout::linesPlaced() {
     return placed;
+}
+
+std::size_t TextLayout::bytesIndexed() {
+    return indexed.load(std::memory_order_relaxed);
 }
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }
