@@ -241,12 +241,15 @@ int main(int argc, char** argv) {
             showsLastWords(*field->window(), *field->window()) && !takesIn(*field->window()))
             lastWordsAt = frameEnds.back();
         if (finished && !app.streaming() && !ended) ended = Clock::now();
-        if (ended &&
-            ((answeredAt > 0 && lastWordsAt > 0) || Clock::now() - *ended > std::chrono::seconds(10)))
-            break;
+        // With the turns logged, what follows the last words is logged too.
+        if (ended && answeredAt > 0 && lastWordsAt > 0 && !logTurns) break;
+        if (ended && answeredAt > 0 && lastWordsAt > 0 && monotonicSeconds() - lastWordsAt > 1.5) break;
+        if (ended && Clock::now() - *ended > std::chrono::seconds(10)) break;
     }
     stop = true;
     clicker.join();
+    if (logTurns)
+        std::fprintf(stderr, "stream end %.6f, last words %.6f\n", finishedAt.load(), lastWordsAt);
     if (!finished) BenchSupport::fail("the answer did not finish (" + std::to_string(sent) + " appends sent)");
 
     std::vector<double> gaps;

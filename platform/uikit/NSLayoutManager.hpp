@@ -48,6 +48,8 @@ public:
     static std::size_t bytesShaped();
     // Lines placed anew by every text layout since the process started.
     static std::size_t linesPlaced();
+    // Bytes of text whose character offsets every text layout put in tables since the process started.
+    static std::size_t bytesIndexed();
 
     // Sets the paragraphs of `text` from the one holding its byte `from` on beside the main thread, as
     // this manager would lay them out in its container now: a later layout of the text (or of a part

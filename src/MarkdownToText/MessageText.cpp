@@ -68,7 +68,8 @@ const Document& cachedDocument(const std::string& text, DocumentCache& cache) {
 }
 
 bool cacheParsesAsChat(std::string_view text) {
-    return text.find_first_of("$\\") == std::string_view::npos;
+    // Two searches for one byte each run at memory speed; one for either byte looks at each in turn.
+    return text.find('$') == std::string_view::npos && text.find('\\') == std::string_view::npos;
 }
 
 std::string removingCitationMarkers(const std::string& text) {

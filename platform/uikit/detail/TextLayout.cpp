@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "platform/uikit/CGContext.hpp"
@@ -33,6 +35,8 @@ namespace {
 constexpr double kScale = PANGO_SCALE;
 std::size_t shaped = 0;
 std::size_t placed = 0;
+// Plans are built on the shaping worker's thread too.
+std::atomic<std::size_t> indexed{0};
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -96,7 +100,8 @@ std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::str
 // offset, as the attributed string counts them.
 class TextOffsets {
   public:
-    explicit TextOffsets(const NSAttributedString& text) : text_(&text) {
+    explicit TextOffsets(const NSAttributedString& text) : text_(&text), ascii_(isAscii(text, 0)) {
+        if (ascii_) return;
         byteAtUnit_.reserve(text.length() + 1);
         scan(0, 0);
     }
@@ -105,23 +110,44 @@ class TextOffsets {
     // `byte` (`units` UTF-16 units), a character start.
     void goOn(const NSAttributedString& text, std::size_t byte, std::size_t units) {
         text_ = &text;
-        unitAtByte_.resize(byte);
-        byteAtUnit_.resize(units);
+        if (ascii_ && isAscii(text, byte)) return;
+        if (ascii_) {
+            // Up to `byte` a unit is a byte.
+            ascii_ = false;
+            unitAtByte_.resize(byte);
+            std::iota(unitAtByte_.begin(), unitAtByte_.end(), std::size_t{0});
+            byteAtUnit_.resize(units);
+            std::iota(byteAtUnit_.begin(), byteAtUnit_.end(), std::size_t{0});
+        } else {
+            unitAtByte_.resize(byte);
+            byteAtUnit_.resize(units);
+        }
         scan(byte, units);
     }
 
     std::size_t utf16Offset(std::size_t byte) const {
+        if (ascii_ && byte <= text_->string().size()) return byte;
         if (byte < unitAtByte_.size() && unitAtByte_[byte] != kNone) return unitAtByte_[byte];
         return text_->utf16Offset(byte);
     }
     std::size_t byteOffset(std::size_t utf16) const {
+        if (ascii_) return std::min(utf16, text_->string().size());
         return utf16 < byteAtUnit_.size() ? byteAtUnit_[utf16] : text_->string().size();
     }
 
   private:
+    // A text of one byte per character needs no tables: most answers' long texts are such.
+    static bool isAscii(const NSAttributedString& text, std::size_t from) {
+        const std::string& s = text.string();
+        if (text.length() != s.size()) return false;
+        return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(std::min(from, s.size())), s.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    }
+
     // The offsets of the text from `from`, which is `units` units in.
     void scan(std::size_t from, std::size_t units) {
         const std::string& s = text_->string();
+        indexed.fetch_add(s.size() - std::min(from, s.size()), std::memory_order_relaxed);
         unitAtByte_.resize(s.size() + 1, kNone);
         for (std::size_t i = from; i < s.size();) {
             const auto lead = static_cast<unsigned char>(s[i]);
@@ -143,6 +169,7 @@ class TextOffsets {
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const NSAttributedString* text_;
+    bool ascii_;
     std::vector<std::size_t> unitAtByte_;
     std::vector<std::size_t> byteAtUnit_;
 };
@@ -322,7 +349,9 @@ struct TextLayout::Impl {
         // Pango copies every such attribute of an item into each line it breaks the item into: one
         // per number in a long paragraph makes its layout quadratic in memory. Ranges apart by
         // white space only are one range, since a break at a space never takes a hyphen.
-        std::sort(unhyphenated.begin(), unhyphenated.end());
+        // The words come in order; runs of links or code among them need sorting.
+        if (!std::is_sorted(unhyphenated.begin(), unhyphenated.end()))
+            std::sort(unhyphenated.begin(), unhyphenated.end());
         for (std::size_t i = 0; i < unhyphenated.size();) {
             auto [a, b] = unhyphenated[i];
             for (++i; i < unhyphenated.size(); ++i) {
@@ -923,6 +952,10 @@ std::size_t TextLayout::bytesShaped() {
 
 std::size_t TextLayout::linesPlaced() {
     return placed;
+}
+
+std::size_t TextLayout::bytesIndexed() {
+    return indexed.load(std::memory_order_relaxed);
 }
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }

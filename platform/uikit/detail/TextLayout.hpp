@@ -85,6 +85,8 @@ public:
     static std::size_t bytesShaped();
     // Lines measured and placed anew (not kept from an earlier layout) since the process started.
     static std::size_t linesPlaced();
+    // Bytes of text whose character offsets were put in tables since the process started.
+    static std::size_t bytesIndexed();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

@@ -542,6 +542,31 @@ TEST_F(AnswerIntake, AParagraphGrowingByAppendsPlacesItsLinesOnce) {
     }
 }
 
+// A paragraph of 30 KB of numbered words written in appends of 8 KB, one a frame, whose last words come
+// with the answer's end in one batch: from that batch until the last words are drawn, the main thread
+// tables the character offsets of what the end added only, not of the whole paragraph again for each
+// layout it makes of it; the answer then draws as the same answer given whole.
+TEST_F(AnswerIntake, TheAnswersEndIndexesOnlyWhatItAddedToALongParagraph) {
+    std::string words;
+    for (int i = 0; words.size() < 30000; ++i) words += "word" + std::to_string(i % 1000) + " ";
+    const std::string start = "Here is all of it at once.\n\n";
+    const std::string all = start + words + "\n\nThat is the end.";
+    const std::size_t last = all.size() - 100;
+    auto paced = startAnswer(all.substr(0, 8 * 1024));
+    appendInPieces(paced, all.substr(8 * 1024, last - 8 * 1024), 8 * 1024);
+    const std::size_t before = UIKit::NSLayoutManager::bytesIndexed();
+    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(all.substr(last)) +
+                             "}") +
+                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+    paced.replay->finish();
+    paced.list->layoutIfNeeded();
+    for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_FALSE(takesIn(*paced.list));
+    EXPECT_LT(UIKit::NSLayoutManager::bytesIndexed() - before, 4 * 1024u)
+        << "bytes of offsets tabled on the main thread for an end that added 100";
+    expectDrawnAsGivenWhole(*paced.list, all);
+}
+
 // A large streamed table that has made every row it was given when the answer's end comes with its last
 // 8 KB of rows: those rows too are measured beside the main thread and made a frame's share at a time,
 // not all in the turn the end comes in, and the table then draws as the same answer given whole.

@@ -387,21 +387,29 @@ TEST(ParagraphLayout, ANeutralParagraphFollowsTheDirectionBeforeIt) {
 // A long last paragraph that grows at its end, as an answer being written, keeps its earlier lines
 // and sets the rest again: every step has the lines, boxes and hit tests of the same paragraph set
 // whole (followed by another paragraph, so that it is not the last one), in every alignment, with
-// runs of another font that end where it grows.
+// runs of another font that end where it grows; one of one byte a character until accents and emoji
+// come late in it.
 TEST(ParagraphLayout, AGrowingLastParagraphIsSetAsTheWholeOfIt) {
     NSParagraphStyle centered;
     centered.alignment = NSTextAlignment::center;
     NSParagraphStyle justified;
     justified.alignment = NSTextAlignment::justified;
-    const std::string words =
+    const std::string plain =
         "A paragraph that keeps growing while it is written, a few words at a time, with "
         "extraordinarily long words like internationalization and www.example.com/some/path that wrap. ";
-    for (const auto& style : {NSParagraphStyle{}, centered, justified}) {
+    for (const auto& [words, style] :
+         {std::pair{plain, NSParagraphStyle{}}, std::pair{plain, centered}, std::pair{plain, justified},
+          std::pair{plain + plain + plain + "Then h\u00e9llo w\u00f6rld \U0001F600 and more. ", NSParagraphStyle{}}}) {
         detail::ParagraphLayoutCache::clear();
         NSAttributedString grown("A first paragraph.\n");
+        std::unique_ptr<TextLayout> previous;
         std::size_t step = 0;
-        for (std::size_t offset = 0; offset < words.size() * 4; offset += 17, ++step) {
-            const std::string piece = (words + words + words + words).substr(offset, 17);
+        const std::string all = words + words + words + words;
+        for (std::size_t offset = 0, next = 0; offset < all.size(); offset = next, ++step) {
+            // A piece ends where a character does.
+            next = std::min(offset + 17, all.size());
+            while (next < all.size() && (static_cast<unsigned char>(all[next]) & 0xC0) == 0x80) ++next;
+            const std::string piece = all.substr(offset, next - offset);
             // Every third piece is in a bigger font, up to the end of the text.
             grown.append(NSAttributedString(piece, fontOf(step % 3 == 0 ? 19 : 15)));
             NSAttributes paragraphStyle;
@@ -411,22 +419,28 @@ TEST(ParagraphLayout, AGrowingLastParagraphIsSetAsTheWholeOfIt) {
             whole.append(NSAttributedString("\nEnd.", fontOf(15)));
             whole.addAttributes(paragraphStyle, whole.fullRange());
 
-            const TextLayout layout(grown, at(230));
+            const TextLayout fresh(grown, at(230));
+            // Laid out again from the last step's layout, as a text view growing does.
+            auto grownOn = std::make_unique<TextLayout>(grown, at(230), std::move(previous));
             const TextLayout reference(whole, at(230));
             SCOPED_TRACE("step " + std::to_string(step));
-            ASSERT_EQ(layout.lines().size() + 1, reference.lines().size());
-            for (std::size_t i = 0; i < layout.lines().size(); ++i) {
-                EXPECT_EQ(layout.lines()[i].usedRect, reference.lines()[i].usedRect) << "line " << i;
-                EXPECT_EQ(layout.lines()[i].range, reference.lines()[i].range) << "line " << i;
-                EXPECT_EQ(layout.lines()[i].baseline, reference.lines()[i].baseline) << "line " << i;
-                const CGRect line = layout.lines()[i].usedRect;
-                const CGPoint inside{line.minX() + line.width() * 0.7, line.midY()};
-                EXPECT_EQ(layout.characterIndexAt(inside), reference.characterIndexAt(inside))
-                    << "line " << i;
+            for (const TextLayout* each : {&fresh, static_cast<const TextLayout*>(grownOn.get())}) {
+                const TextLayout& layout = *each;
+                ASSERT_EQ(layout.lines().size() + 1, reference.lines().size());
+                for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+                    EXPECT_EQ(layout.lines()[i].usedRect, reference.lines()[i].usedRect) << "line " << i;
+                    EXPECT_EQ(layout.lines()[i].range, reference.lines()[i].range) << "line " << i;
+                    EXPECT_EQ(layout.lines()[i].baseline, reference.lines()[i].baseline) << "line " << i;
+                    const CGRect line = layout.lines()[i].usedRect;
+                    const CGPoint inside{line.minX() + line.width() * 0.7, line.midY()};
+                    EXPECT_EQ(layout.characterIndexAt(inside), reference.characterIndexAt(inside))
+                        << "line " << i;
+                }
+                const NSRange tail{grown.length() - 12, 10};
+                EXPECT_EQ(layout.boundingRectForRange(tail), reference.boundingRectForRange(tail));
+                EXPECT_EQ(layout.usedRect(), TextLayout(grown, at(230, UIColor::red())).usedRect());
             }
-            const NSRange tail{grown.length() - 12, 10};
-            EXPECT_EQ(layout.boundingRectForRange(tail), reference.boundingRectForRange(tail));
-            EXPECT_EQ(layout.usedRect(), TextLayout(grown, at(230, UIColor::red())).usedRect());
+            previous = std::move(grownOn);
             if (::testing::Test::HasFailure()) return;
         }
     }
