@@ -18,6 +18,7 @@
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <cairo.h>
 #include <dlfcn.h>
@@ -34,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <functional>
@@ -335,6 +337,29 @@ TEST_F(FirstFrame, MakesTheFallbackModelOnlyWhereItIsUsed) {
     const auto before = AppModels::ModelConfig::defaultsMade();
     const auto app = launchToFirstFrame();
     EXPECT_LE(AppModels::ModelConfig::defaultsMade() - before, 3u);
+}
+
+// What the launch leaves out or does once has no part in the first frame: it is the picture kept
+// beside this test, pixel for pixel (a differing frame is written into the build folder).
+TEST_F(FirstFrame, DrawsTheKeptPicture) {
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto keptPath = VtTest::sourceRoot() / "tests/app/Shell/first-frame.png";
+    std::ifstream in(keptPath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto kept = UIKit::UIImage::fromRasterData(bytes, firstFrame->scale());
+    const auto drawn = VtTest::binaryDir() / "first-frame-drawn.png";
+    const auto writeDrawn = [&] { Render::Snapshot::writePNG(*firstFrame, drawn.string()); };
+    if (!kept) writeDrawn();
+    ASSERT_TRUE(kept) << keptPath << " is not a picture; the frame drawn is in " << drawn;
+    ASSERT_EQ(kept->pixelWidth(), firstFrame->pixelWidth());
+    ASSERT_EQ(kept->pixelHeight(), firstFrame->pixelHeight());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < kept->pixels().size(); ++i) differing += kept->pixels()[i] != firstFrame->pixels()[i];
+    if (differing) writeDrawn();
+    EXPECT_EQ(differing, 0u) << "pixels differ from " << keptPath << "; the frame drawn is in " << drawn;
+    // The whole screen is opaque: the picture's colours are the frame's exactly.
+    for (const auto pixel : firstFrame->pixels()) ASSERT_EQ(pixel >> 24, 0xFFu);
 }
 
 // How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no
