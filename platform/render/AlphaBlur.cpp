@@ -1,6 +1,7 @@
 #include "platform/render/AlphaBlur.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -9,9 +10,12 @@ namespace Render {
 
 namespace {
 
+std::atomic<std::uint64_t> pixelsBlurred{0};
+
 // Three box blurs of 2 * box + 1 pixels in each direction over a plane of w x h pixels, rows `stride`
 // bytes apart, in place.
 void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
+    pixelsBlurred += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
     const int span = 2 * box + 1;
     std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
     for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
@@ -107,17 +111,8 @@ Cut middleOf(const Stretch& stretch, int keep) {
     return {stretch.first + keep, stretch.length() - 2 * keep};
 }
 
-}  // namespace
-
-void blurAlpha(cairo_surface_t* s, int radius) {
-    if (radius < 1) return;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    if (w <= 0 || h <= 0) return;
-    const int box = std::max(1, radius / 2);
-
+// Blurs a plane of w x h pixels, rows `stride` bytes apart, in place.
+void blurRegion(unsigned char* data, int w, int h, int stride, int box) {
     // A pixel's blur reads no pixel more than three boxes away along either axis. In a stretch of equal
     // columns, every column farther than that from both of its ends blurs to the same pixels, and so
     // does every such row in a stretch of equal rows: a shape's straight sides are blurred once, in a
@@ -134,7 +129,6 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     const Cut rows = middleOf(longestStretch(sameRow), keep);
     if (columns.cut == 0 && rows.cut == 0) {
         blurPlane(data, w, h, stride, box);
-        cairo_surface_mark_dirty(s);
         return;
     }
 
@@ -163,7 +157,44 @@ void blurAlpha(cairo_surface_t* s, int radius) {
         std::memcpy(to + columns.from + columns.cut, from + columns.from,
                     static_cast<std::size_t>(w - columns.from - columns.cut));
     }
+}
+
+}  // namespace
+
+void blurAlpha(cairo_surface_t* s, int radius) {
+    if (radius < 1) return;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    if (w <= 0 || h <= 0) return;
+    const int box = std::max(1, radius / 2);
+    // A pixel farther than the three boxes' reach from every drawn pixel stays clear: only the drawn
+    // pixels' box, grown by the reach, is blurred (a shadow's mask keeps a wider margin). At its edges
+    // the clear pixels repeated stand for the clear pixels beyond.
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        const auto first = std::find_if(row, row + w, [](unsigned char a) { return a != 0; });
+        if (first == row + w) continue;
+        const auto last = std::find_if(std::reverse_iterator(row + w), std::reverse_iterator(first),
+                                       [](unsigned char a) { return a != 0; });
+        left = std::min(left, static_cast<int>(first - row));
+        right = std::max(right, static_cast<int>(last.base() - row) - 1);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0) return;
+    const int reach = 3 * box + 1;
+    left = std::max(0, left - reach);
+    top = std::max(0, top - reach);
+    right = std::min(w - 1, right + reach);
+    bottom = std::min(h - 1, bottom + reach);
+    blurRegion(data + static_cast<std::ptrdiff_t>(top) * stride + left, right - left + 1, bottom - top + 1,
+               stride, box);
     cairo_surface_mark_dirty(s);
 }
+
+std::uint64_t blurredPixelCount() { return pixelsBlurred.load(); }
 
 }  // namespace Render

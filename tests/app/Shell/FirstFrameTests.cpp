@@ -2,6 +2,7 @@
 // libraries are asked for it.
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/render/AlphaBlur.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
@@ -289,6 +290,18 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     ASSERT_GT(reach, 0) << "the composer card's shadows are on the first frame";
     // Each masked layer pushes its content and its mask.
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
+}
+
+// The composer card's shadows are blurred as far as they reach from the card, not over the whole
+// margin their masks keep: 158,712 pixels of the three masks' corners and edges, where the whole masks
+// took 188,496.
+TEST_F(FirstFrame, BlursTheShadowsOnlyAsFarAsTheyReach) {
+    const auto before = Render::blurredPixelCount();
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto blurred = Render::blurredPixelCount() - before;
+    ASSERT_GT(blurred, 0u) << "the composer card's shadows are on the first frame";
+    EXPECT_LE(blurred, 160'000u);
 }
 
 // The screen is filled with one colour once: what an opaque background over the whole screen hides
