@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Render {
@@ -159,6 +160,24 @@ void blurRegion(unsigned char* data, int w, int h, int stride, int box) {
     }
 }
 
+// The first and the last pixel of a row of w that is not clear (first > last for a clear row), read
+// eight at a time where they are clear: most rows of a shadow's mask are.
+std::pair<int, int> drawnSpan(const unsigned char* row, int w) {
+    const auto clearWord = [&](int x) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + x, sizeof word);
+        return word == 0;
+    };
+    int first = 0;
+    while (first + 8 <= w && clearWord(first)) first += 8;
+    while (first < w && row[first] == 0) ++first;
+    if (first == w) return {w, -1};
+    int last = w - 1;
+    while (last - 7 > first && clearWord(last - 7)) last -= 8;
+    while (row[last] == 0) --last;
+    return {first, last};
+}
+
 }  // namespace
 
 void blurAlpha(cairo_surface_t* s, int radius) {
@@ -174,13 +193,10 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     // the clear pixels repeated stand for the clear pixels beyond.
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y) {
-        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        const auto first = std::find_if(row, row + w, [](unsigned char a) { return a != 0; });
-        if (first == row + w) continue;
-        const auto last = std::find_if(std::reverse_iterator(row + w), std::reverse_iterator(first),
-                                       [](unsigned char a) { return a != 0; });
-        left = std::min(left, static_cast<int>(first - row));
-        right = std::max(right, static_cast<int>(last.base() - row) - 1);
+        const auto [first, last] = drawnSpan(data + static_cast<std::ptrdiff_t>(y) * stride, w);
+        if (first > last) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
         top = std::min(top, y);
         bottom = y;
     }

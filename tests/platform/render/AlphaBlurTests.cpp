@@ -142,6 +142,10 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
          [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x < 3 && y > 44 ? 255 - x : 0; }); }},
         {"a card with a clear margin wider than the blur's reach", 200, 120,
          [](cairo_surface_t* s) { fillCard(s, 60, 45, 80, 30, 12); }},
+        {"single pixels against the right edge of a clear mask of an odd width", 61, 33,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) { return x == 60 && y % 9 == 4 ? 90 : 0; });
+         }},
         {"nothing drawn", 30, 20, [](cairo_surface_t*) {}},
         {"a single pixel", 1, 1, [](cairo_surface_t* s) { fillRows(s, [](int, int) { return 255; }); }},
         {"one row", 9, 1,
