@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,6 +21,14 @@ void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
     const int span = 2 * box + 1;
     std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
     for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
+    // The same quotients as a multiply and a shift, where that gives every one of them: a row of
+    // columns is then averaged without a look-up for each, several columns at a time.
+    constexpr int shift = 23;
+    const auto divisor = static_cast<std::uint32_t>(span);
+    const std::uint32_t multiplier = ((std::uint32_t{1} << shift) + divisor - 1) / divisor;
+    bool multiplied = true;
+    for (std::uint32_t sum = 0; sum < average.size() && multiplied; ++sum)
+        multiplied = ((sum * multiplier) >> shift) == average[sum];
 
     // A row with the edge pixels repeated past both ends: padded[j] is the pixel at j - pad, clamped.
     const int pad = box + 1;
@@ -66,6 +75,10 @@ void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
             unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
             if (sumsKept)
                 std::copy(out - stride, out - stride + w, out);
+            else if (multiplied)
+                for (int x = 0; x < w; ++x)
+                    out[x] = static_cast<unsigned char>((static_cast<std::uint32_t>(sums[x]) * multiplier) >>
+                                                        shift);
             else
                 for (int x = 0; x < w; ++x) out[x] = average[sums[x]];
             const unsigned char* entering = sourceRow(y + box + 1);
