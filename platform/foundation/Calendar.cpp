@@ -1,5 +1,6 @@
 #include "platform/foundation/Calendar.hpp"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 namespace Foundation {
 
 namespace {
+
+std::atomic<std::uint64_t> calendarsTaken{0};
 
 std::unique_ptr<icu::GregorianCalendar> newCalendar(Calendar::Identifier identifier, const TimeZone& zone) {
     UErrorCode status = U_ZERO_ERROR;
@@ -31,6 +34,7 @@ std::unique_ptr<icu::GregorianCalendar> newCalendar(Calendar::Identifier identif
 // A copy of the thread's calendar of that kind, zone and locale: making one reads the zone's and the
 // locale's data, a good part of a millisecond, and a list of conversations asks for hundreds of dates.
 std::unique_ptr<icu::GregorianCalendar> makeCalendar(Calendar::Identifier identifier, const TimeZone& zone) {
+    ++calendarsTaken;
     using Key = std::tuple<Calendar::Identifier, std::string, std::string>;
     thread_local std::map<Key, std::unique_ptr<icu::GregorianCalendar>> made;
     Key key{identifier, zone.identifier(), icu::Locale::getDefault().getName()};
@@ -53,6 +57,8 @@ UCalendarDateFields field(Calendar::Component component) {
 }
 
 }  // namespace
+
+std::uint64_t Calendar::reckoningCount() { return calendarsTaken.load(); }
 
 Calendar::Calendar(Identifier identifier, TimeZone timeZone) : identifier_(identifier), timeZone_(std::move(timeZone)) {}
 

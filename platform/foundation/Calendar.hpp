@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/foundation/Date.hpp"
@@ -46,6 +47,10 @@ public:
     bool isDateInSameDay(Date a, Date b) const { return isDate(a, b, Component::day); }
     bool isDateInToday(Date date, Date now = Date::now()) const { return isDateInSameDay(date, now); }
     bool isDateInYesterday(Date date, Date now = Date::now()) const;
+
+    // The reckonings made so far, each a copy of the thread's calendar set to a date: a conversion
+    // or a comparison of two dates costs one or two.
+    static std::uint64_t reckoningCount();
 
 private:
     Identifier identifier_;

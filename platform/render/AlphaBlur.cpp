@@ -1,20 +1,34 @@
 #include "platform/render/AlphaBlur.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Render {
 
 namespace {
 
+std::atomic<std::uint64_t> pixelsBlurred{0};
+
 // Three box blurs of 2 * box + 1 pixels in each direction over a plane of w x h pixels, rows `stride`
 // bytes apart, in place.
 void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
+    pixelsBlurred += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
     const int span = 2 * box + 1;
     std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
     for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
+    // The same quotients as a multiply and a shift, where that gives every one of them: a row of
+    // columns is then averaged without a look-up for each, several columns at a time.
+    constexpr int shift = 23;
+    const auto divisor = static_cast<std::uint32_t>(span);
+    const std::uint32_t multiplier = ((std::uint32_t{1} << shift) + divisor - 1) / divisor;
+    bool multiplied = true;
+    for (std::uint32_t sum = 0; sum < average.size() && multiplied; ++sum)
+        multiplied = ((sum * multiplier) >> shift) == average[sum];
 
     // A row with the edge pixels repeated past both ends: padded[j] is the pixel at j - pad, clamped.
     const int pad = box + 1;
@@ -61,6 +75,10 @@ void blurPlane(unsigned char* data, int w, int h, int stride, int box) {
             unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
             if (sumsKept)
                 std::copy(out - stride, out - stride + w, out);
+            else if (multiplied)
+                for (int x = 0; x < w; ++x)
+                    out[x] = static_cast<unsigned char>((static_cast<std::uint32_t>(sums[x]) * multiplier) >>
+                                                        shift);
             else
                 for (int x = 0; x < w; ++x) out[x] = average[sums[x]];
             const unsigned char* entering = sourceRow(y + box + 1);
@@ -107,17 +125,8 @@ Cut middleOf(const Stretch& stretch, int keep) {
     return {stretch.first + keep, stretch.length() - 2 * keep};
 }
 
-}  // namespace
-
-void blurAlpha(cairo_surface_t* s, int radius) {
-    if (radius < 1) return;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    if (w <= 0 || h <= 0) return;
-    const int box = std::max(1, radius / 2);
-
+// Blurs a plane of w x h pixels, rows `stride` bytes apart, in place.
+void blurRegion(unsigned char* data, int w, int h, int stride, int box) {
     // A pixel's blur reads no pixel more than three boxes away along either axis. In a stretch of equal
     // columns, every column farther than that from both of its ends blurs to the same pixels, and so
     // does every such row in a stretch of equal rows: a shape's straight sides are blurred once, in a
@@ -134,7 +143,6 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     const Cut rows = middleOf(longestStretch(sameRow), keep);
     if (columns.cut == 0 && rows.cut == 0) {
         blurPlane(data, w, h, stride, box);
-        cairo_surface_mark_dirty(s);
         return;
     }
 
@@ -163,7 +171,59 @@ void blurAlpha(cairo_surface_t* s, int radius) {
         std::memcpy(to + columns.from + columns.cut, from + columns.from,
                     static_cast<std::size_t>(w - columns.from - columns.cut));
     }
+}
+
+// The first and the last pixel of a row of w that is not clear (first > last for a clear row), read
+// eight at a time where they are clear: most rows of a shadow's mask are.
+std::pair<int, int> drawnSpan(const unsigned char* row, int w) {
+    const auto clearWord = [&](int x) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + x, sizeof word);
+        return word == 0;
+    };
+    int first = 0;
+    while (first + 8 <= w && clearWord(first)) first += 8;
+    while (first < w && row[first] == 0) ++first;
+    if (first == w) return {w, -1};
+    int last = w - 1;
+    while (last - 7 > first && clearWord(last - 7)) last -= 8;
+    while (row[last] == 0) --last;
+    return {first, last};
+}
+
+}  // namespace
+
+void blurAlpha(cairo_surface_t* s, int radius) {
+    if (radius < 1) return;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    if (w <= 0 || h <= 0) return;
+    const int box = std::max(1, radius / 2);
+    // A pixel farther than the three boxes' reach from every drawn pixel stays clear: only the drawn
+    // pixels' box, grown by the reach, is blurred (a shadow's mask keeps a wider margin). At its edges
+    // the clear pixels repeated stand for the clear pixels beyond.
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto [first, last] = drawnSpan(data + static_cast<std::ptrdiff_t>(y) * stride, w);
+        if (first > last) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0) return;
+    const int reach = 3 * box + 1;
+    left = std::max(0, left - reach);
+    top = std::max(0, top - reach);
+    right = std::min(w - 1, right + reach);
+    bottom = std::min(h - 1, bottom + reach);
+    blurRegion(data + static_cast<std::ptrdiff_t>(top) * stride + left, right - left + 1, bottom - top + 1,
+               stride, box);
     cairo_surface_mark_dirty(s);
 }
+
+std::uint64_t blurredPixelCount() { return pixelsBlurred.load(); }
 
 }  // namespace Render

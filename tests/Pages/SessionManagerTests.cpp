@@ -473,6 +473,21 @@ TEST_F(SessionManagerTest, GroupingPutsSessionsInTheDaysAndMonthsOfTheTimeZone) 
                 (Type{Type::AbsoluteMonth{1969, 12}}));
 }
 
+// A list is grouped with one reckoning of each session's day: today, yesterday and this month are
+// read once for the whole list, not again for every session (a launch groups the cached list before
+// its first frame).
+TEST_F(SessionManagerTest, GroupingReadsEachSessionsDayOnce) {
+    make();
+    Manager::SessionList sessions;
+    for (int i = 0; i < 40; ++i)
+        sessions.push_back(listed("day-" + std::to_string(i), now - i * 3 * 86400.0));
+    const auto before = Foundation::Calendar::reckoningCount();
+    manager->setSourcedSessionList({sessions, Manager::SessionListSource::newList()});
+    EXPECT_LE(Foundation::Calendar::reckoningCount() - before, sessions.size() + 3);
+    EXPECT_GE(manager->sourcedSessionGroupList().wrappedValue().data.size(), 4u)
+        << "today, yesterday or this month, and earlier months";
+}
+
 // More than ten pinned sessions may stay collapsed (stored under its key); ten or fewer clear it on
 // every publish.
 TEST_F(SessionManagerTest, ThePinnedSectionCollapsesOnlyWithMoreThanTenPinned) {

@@ -4,6 +4,8 @@
 #include "src/storage/SingleUserKV.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -33,9 +35,17 @@ long long sectionKey(const SessionManager::SectionType& type) {
 }  // namespace
 
 SessionManager::GroupList SessionManager::groupSessions(const SessionList& sessions) {
+    if (sessions.empty()) return {};
     const Foundation::Calendar calendar(Foundation::Calendar::Identifier::iso8601,
                                         Foundation::TimeZone::current());
     const auto now = clocks_.now();
+    // Today, yesterday and this month are read once, and each session's day once, then compared.
+    using Day = std::tuple<std::optional<int>, std::optional<int>, std::optional<int>>;
+    const auto dayOf = [](const Foundation::DateComponents& c) { return Day{c.year, c.month, c.day}; };
+    const auto today = calendar.dateComponents(now);
+    const auto yesterdayDate = calendar.date(now, Foundation::Calendar::Component::day, -1);
+    const std::optional<Day> yesterday =
+        yesterdayDate ? std::optional(dayOf(calendar.dateComponents(*yesterdayDate))) : std::nullopt;
     SessionList pinned;
     GroupList groups;
     // One pool look-up per kind and grouping: the group of each kind met so far, by its key.
@@ -45,16 +55,15 @@ SessionManager::GroupList SessionManager::groupSessions(const SessionList& sessi
             pinned.push_back(session);
             continue;
         }
-        const auto date = session->updatedAt;
+        const auto components = calendar.dateComponents(session->updatedAt);
         SectionType type;
-        if (calendar.isDateInToday(date, now)) {
+        if (dayOf(components) == dayOf(today)) {
             type = SectionType{SectionType::Today{}};
-        } else if (calendar.isDateInYesterday(date, now)) {
+        } else if (yesterday && dayOf(components) == *yesterday) {
             type = SectionType{SectionType::Yesterday{}};
-        } else if (calendar.isDate(date, now, Foundation::Calendar::Component::month)) {
+        } else if (components.year == today.year && components.month == today.month) {
             type = SectionType{SectionType::CurrentMonth{}};
         } else {
-            const auto components = calendar.dateComponents(date);
             type = SectionType{
                 SectionType::AbsoluteMonth{components.year.value_or(0), components.month.value_or(0)}};
         }

@@ -2,6 +2,7 @@
 // libraries are asked for it.
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/render/AlphaBlur.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
@@ -20,6 +21,7 @@
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <cairo.h>
 #include <dlfcn.h>
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <functional>
@@ -312,6 +315,18 @@ TEST_F(FirstFrame, PaintsMaskedShadowsInGroupsAsLargeAsTheirBlur) {
     EXPECT_LE(static_cast<double>(groupPixels.load()), 2 * reach);
 }
 
+// The composer card's shadows are blurred as far as they reach from the card, not over the whole
+// margin their masks keep: 158,712 pixels of the three masks' corners and edges, where the whole masks
+// took 188,496.
+TEST_F(FirstFrame, BlursTheShadowsOnlyAsFarAsTheyReach) {
+    const auto before = Render::blurredPixelCount();
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto blurred = Render::blurredPixelCount() - before;
+    ASSERT_GT(blurred, 0u) << "the composer card's shadows are on the first frame";
+    EXPECT_LE(blurred, 160'000u);
+}
+
 // The screen is filled with one colour once: what an opaque background over the whole screen hides
 // (the black under the windows, the backgrounds of the views it sits in) is not painted first.
 TEST_F(FirstFrame, FillsTheScreenOnce) {
@@ -358,6 +373,29 @@ TEST_F(FirstFrame, MakesTheFallbackModelOnlyWhereItIsUsed) {
     const auto before = AppModels::ModelConfig::defaultsMade();
     const auto app = launchToFirstFrame();
     EXPECT_LE(AppModels::ModelConfig::defaultsMade() - before, 3u);
+}
+
+// What the launch leaves out or does once has no part in the first frame: it is the picture kept
+// beside this test, pixel for pixel (a differing frame is written into the build folder).
+TEST_F(FirstFrame, DrawsTheKeptPicture) {
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    const auto keptPath = VtTest::sourceRoot() / "tests/app/Shell/first-frame.png";
+    std::ifstream in(keptPath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto kept = UIKit::UIImage::fromRasterData(bytes, firstFrame->scale());
+    const auto drawn = VtTest::binaryDir() / "first-frame-drawn.png";
+    const auto writeDrawn = [&] { Render::Snapshot::writePNG(*firstFrame, drawn.string()); };
+    if (!kept) writeDrawn();
+    ASSERT_TRUE(kept) << keptPath << " is not a picture; the frame drawn is in " << drawn;
+    ASSERT_EQ(kept->pixelWidth(), firstFrame->pixelWidth());
+    ASSERT_EQ(kept->pixelHeight(), firstFrame->pixelHeight());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < kept->pixels().size(); ++i) differing += kept->pixels()[i] != firstFrame->pixels()[i];
+    if (differing) writeDrawn();
+    EXPECT_EQ(differing, 0u) << "pixels differ from " << keptPath << "; the frame drawn is in " << drawn;
+    // The whole screen is opaque: the picture's colours are the frame's exactly.
+    for (const auto pixel : firstFrame->pixels()) ASSERT_EQ(pixel >> 24, 0xFFu);
 }
 
 // How many bytes of the mappings that overlap [from, from + bytes) are in large pages; none when no

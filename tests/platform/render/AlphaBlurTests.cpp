@@ -132,6 +132,21 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
                  return (cx * 29 + y * 17) % 256;
              });
          }},
+        {"a blot of noise far inside a clear mask", 90, 70,
+         [&](cairo_surface_t* s) {
+             fillRows(s, [&](int x, int y) {
+                 return x >= 40 && x < 47 && y >= 30 && y < 34 ? noise[y * 64 + x] : 0;
+             });
+         }},
+        {"a blot against the left and bottom edges of a clear mask", 70, 50,
+         [](cairo_surface_t* s) { fillRows(s, [](int x, int y) { return x < 3 && y > 44 ? 255 - x : 0; }); }},
+        {"a card with a clear margin wider than the blur's reach", 200, 120,
+         [](cairo_surface_t* s) { fillCard(s, 60, 45, 80, 30, 12); }},
+        {"single pixels against the right edge of a clear mask of an odd width", 61, 33,
+         [](cairo_surface_t* s) {
+             fillRows(s, [](int x, int y) { return x == 60 && y % 9 == 4 ? 90 : 0; });
+         }},
+        {"nothing drawn", 30, 20, [](cairo_surface_t*) {}},
         {"a single pixel", 1, 1, [](cairo_surface_t* s) { fillRows(s, [](int, int) { return 255; }); }},
         {"one row", 9, 1,
          [](cairo_surface_t* s) { fillRows(s, [](int x, int) { return x == 4 ? 255 : 0; }); }},
@@ -152,6 +167,19 @@ TEST(AlphaBlur, GivesThePlainBoxBlursNumbersWhateverRepeats) {
             EXPECT_EQ(wrong, 0) << c.name << ", radius " << radius << ": first wrong pixel at " << firstX
                                 << "," << firstY;
         }
+}
+
+// The clear margin of a mask farther from the shape than the three boxes reach is not blurred.
+TEST(AlphaBlur, BlursOnlyAsFarAsItReachesFromTheShape) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 240, 160);
+    fillCard(s, 70, 50, 100, 60, 20);
+    const auto before = Render::blurredPixelCount();
+    Render::blurAlpha(s, 8);
+    cairo_surface_destroy(s);
+    const int reach = 3 * 4 + 1;
+    // The card's box grown by the reach on each side, and a pixel of its antialiased edge.
+    const auto grown = static_cast<std::uint64_t>((100 + 2 * reach + 2) * (60 + 2 * reach + 2));
+    EXPECT_LE(Render::blurredPixelCount() - before, grown);
 }
 
 }  // namespace AlphaBlurTests
