@@ -31,22 +31,42 @@ asio::io_context& mainContext() {
     return main->io;
 }
 
-asio::io_context& globalPool() {
-    struct Pool {
-        const unsigned size = std::max(4u, std::thread::hardware_concurrency());
-        asio::io_context io{static_cast<int>(size)};
-        asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
-        Pool() {
-            for (unsigned i = 0; i < size; ++i)
-                std::thread([this] {
-                    ::pthread_setname_np(::pthread_self(), "vt-pool");
-                    io.run();
-                }).detach();
+namespace {
+
+// A unit of work that waits (a job blocked on another) keeps its thread, so there are as many threads
+// as units out, and none idle before there is work for it.
+struct Pool {
+    const unsigned size = std::max(4u, std::thread::hardware_concurrency());
+    asio::io_context io{static_cast<int>(size)};
+    asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+    std::atomic<unsigned> out{0};
+    std::atomic<unsigned> started{0};
+
+    void queued() {
+        const unsigned now = out.fetch_add(1) + 1;
+        for (unsigned threads = started.load(); now > threads && threads < size;) {
+            if (!started.compare_exchange_weak(threads, threads + 1)) continue;
+            std::thread([this] {
+                ::pthread_setname_np(::pthread_self(), "vt-pool");
+                io.run();
+            }).detach();
+            break;
         }
-    };
+    }
+};
+
+Pool& pool() {
     static Pool* pool = new Pool;  // NOLINT: process lifetime
-    return pool->io;
+    return *pool;
 }
+
+}  // namespace
+
+asio::io_context& globalPool() { return pool().io; }
+
+void poolWorkQueued() { pool().queued(); }
+
+void poolWorkDone() { pool().out.fetch_sub(1); }
 
 namespace {
 

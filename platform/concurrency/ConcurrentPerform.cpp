@@ -52,7 +52,11 @@ void concurrentPerform(std::size_t iterations, const std::function<void(std::siz
     const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t helpers = std::min(iterations, threads) - 1;
     for (std::size_t i = 0; i < helpers; ++i) {
-        boost::asio::post(detail::globalPool(), [state] { state->work(); });
+        detail::poolWorkQueued();
+        boost::asio::post(detail::globalPool(), [state] {
+            state->work();
+            detail::poolWorkDone();
+        });
     }
     state->work();
     std::unique_lock lock(state->mutex);

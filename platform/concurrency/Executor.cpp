@@ -22,9 +22,23 @@ struct JobBox {
 
 JobBox box(Job job) { return JobBox{std::make_shared<Job>(std::move(job))}; }
 
+// Ends a unit of the pool's work however its job ends.
+struct PoolWorkDone {
+    std::atomic<unsigned>* strandQueued = nullptr;
+    ~PoolWorkDone() {
+        if (!strandQueued || strandQueued->fetch_sub(1) == 1) detail::poolWorkDone();
+    }
+};
+
 class PoolExecutor final : public Executor {
 public:
-    void post(Job job) override { asio::post(detail::globalPool(), box(std::move(job))); }
+    void post(Job job) override {
+        detail::poolWorkQueued();
+        asio::post(detail::globalPool(), [job = box(std::move(job))] {
+            const PoolWorkDone done;
+            job();
+        });
+    }
     bool isCurrent() const override { return detail::globalPool().get_executor().running_in_this_thread(); }
     const char* name() const override { return "global"; }
 };
@@ -33,13 +47,22 @@ class StrandExecutor final : public Executor {
 public:
   explicit StrandExecutor(const char* name)
       : strand_(asio::make_strand(detail::globalPool().get_executor())), name_(name) {}
-  void post(Job job) override { asio::post(strand_, box(std::move(job))); }
+  // A strand is one unit of the pool's work while it has jobs queued: they run one after another.
+  void post(Job job) override {
+      if (queued_->fetch_add(1) == 0) detail::poolWorkQueued();
+      asio::post(strand_, [job = box(std::move(job)), queued = queued_] {
+          const PoolWorkDone done{queued.get()};
+          job();
+      });
+  }
   bool isCurrent() const override { return strand_.running_in_this_thread(); }
   const char* name() const override { return name_; }
 
 private:
   asio::strand<asio::io_context::executor_type> strand_;
   const char* name_;
+  // Kept by the jobs too: the last may end after the executor is gone.
+  std::shared_ptr<std::atomic<unsigned>> queued_ = std::make_shared<std::atomic<unsigned>>(0);
 };
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -128,40 +131,68 @@ NWPath currentPath() {
     return path;
 }
 
-class SystemPathSource final : public PathSource {
+// The one reader of the kernel's state for the process, on a thread of its own while any source is
+// started: every source shares its reads. A source joining gets the path last read, then the changes.
+class KernelPaths {
 public:
-    ~SystemPathSource() override { stop(); }
+    using Handler = PathSource::Handler;
 
-    void start(Handler onPath) override {
-        std::lock_guard lock(mutex_);
-        if (thread_.joinable()) return;
-        wake_ = std::make_unique<FileDescriptor>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        thread_ = std::thread([this, handler = std::move(onPath)] {
-            ::pthread_setname_np(::pthread_self(), "vt-net-path");
-            run(handler);
-        });
+    static KernelPaths& shared() {
+        static auto* paths = new KernelPaths;  // NOLINT: process lifetime, its thread may outlive exit
+        return *paths;
     }
 
-    void stop() override {
-        std::thread thread;
-        {
-            std::lock_guard lock(mutex_);
-            if (!thread_.joinable()) return;
-            const std::uint64_t one = 1;
-            if (wake_ && wake_->valid() && ::write(wake_->get(), &one, sizeof one) < 0) {
-                // The thread still sees stopping_ at its next turn.
-            }
-            stopping_ = true;
-            thread = std::move(thread_);
-        }
-        if (thread.get_id() != std::this_thread::get_id()) thread.join();
-        else thread.detach();
+    void add(const void* source, Handler handler) {
         std::lock_guard lock(mutex_);
-        stopping_ = false;
-        wake_.reset();
+        handlers_[source] = std::move(handler);
+        joined_.insert(source);
+        if (!run_) {
+            run_ = std::make_shared<Run>();
+            run_->thread = std::thread([this, run = run_] {
+                ::pthread_setname_np(::pthread_self(), "vt-net-path");
+                read(*run);
+            });
+        } else {
+            run_->wake();
+        }
+    }
+
+    // Returns once no call to the source runs and none will follow.
+    void remove(const void* source) {
+        std::shared_ptr<Run> ended;
+        {
+            const std::lock_guard calls(calls_);
+            std::lock_guard lock(mutex_);
+            handlers_.erase(source);
+            joined_.erase(source);
+            if (!handlers_.empty() || !run_) return;
+            ended = std::move(run_);
+            ended->stopping = true;
+            ended->wake();
+        }
+        if (ended->thread.get_id() != std::this_thread::get_id()) ended->thread.join();
+        else ended->thread.detach();
     }
 
 private:
+    struct Run {
+        FileDescriptor wakeFd{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+        std::atomic<bool> stopping{false};
+        std::thread thread;
+        void wake() const {
+            const std::uint64_t one = 1;
+            if (wakeFd.valid() && ::write(wakeFd.get(), &one, sizeof one) < 0) {
+                // The thread still sees the change at its next turn.
+            }
+        }
+        void drainWake() const {
+            std::uint64_t count = 0;
+            if (wakeFd.valid() && ::read(wakeFd.get(), &count, sizeof count) < 0) {
+                // Nothing was written since the last read.
+            }
+        }
+    };
+
     static FileDescriptor openNetlink() {
         FileDescriptor fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE));
         if (!fd.valid()) return fd;
@@ -172,45 +203,88 @@ private:
         return fd;
     }
 
-    bool stopping() {
-        std::lock_guard lock(mutex_);
-        return stopping_;
+    // The path to every source when it changed, else to the sources that joined since the last call.
+    void deliver(const Run& run, const NWPath& path, bool changed) {
+        const std::lock_guard calls(calls_);
+        std::vector<const void*> sources;
+        {
+            std::lock_guard lock(mutex_);
+            if (run.stopping) return;
+            if (changed)
+                for (const auto& [source, handler] : handlers_) sources.push_back(source);
+            else
+                sources.assign(joined_.begin(), joined_.end());
+            joined_.clear();
+        }
+        for (const void* source : sources) {
+            Handler handler;
+            {
+                // A call may have removed the source.
+                std::lock_guard lock(mutex_);
+                const auto found = handlers_.find(source);
+                if (found == handlers_.end()) continue;
+                handler = found->second;
+            }
+            handler(path);
+        }
     }
 
-    void run(const Handler& handler) {
+    void read(const Run& run) {
         const FileDescriptor netlink = openNetlink();
-        const int wake = wake_->get();
         std::optional<NWPath> last;
         std::array<char, 8192> buffer{};
-        for (;;) {
-            if (stopping()) return;
-            NWPath path = currentPath();
-            if (!last || *last != path) {
-                last = path;
-                handler(path);
+        for (bool reread = true;;) {
+            if (run.stopping) return;
+            bool changed = false;
+            if (reread) {
+                NWPath path = currentPath();
+                changed = !last || *last != path;
+                if (changed) last = std::move(path);
             }
-            std::array<pollfd, 2> fds{{{wake, POLLIN, 0}, {netlink.get(), POLLIN, 0}}};
+            deliver(run, *last, changed);
+            std::array<pollfd, 2> fds{{{run.wakeFd.get(), POLLIN, 0}, {netlink.get(), POLLIN, 0}}};
             // Without netlink the state is polled; with it the timeout only guards against missed events.
             const int timeout = netlink.valid() ? 30'000 : 2'000;
             const int ready = ::poll(fds.data(), netlink.valid() ? 2 : 1, timeout);
             if (ready < 0 && errno != EINTR) return;
-            if (fds[0].revents) return;
+            reread = !fds[0].revents;  // a wake is a source joining or the end
+            if (fds[0].revents) run.drainWake();
             if (netlink.valid() && fds[1].revents) {
+                reread = true;
                 while (::recv(netlink.get(), buffer.data(), buffer.size(), 0) > 0) {
                 }
                 // A burst of changes (an interface coming up adds links, addresses and routes) settles first.
-                std::array<pollfd, 1> settle{{{wake, POLLIN, 0}}};
-                if (::poll(settle.data(), 1, 100) > 0) return;
+                std::array<pollfd, 1> settle{{{run.wakeFd.get(), POLLIN, 0}}};
+                if (!run.stopping && ::poll(settle.data(), 1, 100) > 0) run.drainWake();
                 while (::recv(netlink.get(), buffer.data(), buffer.size(), 0) > 0) {
                 }
             }
         }
     }
 
+    // Held while sources are called, so that a source removed waits for its call to end. Recursive: a
+    // call may stop its own source.
+    std::recursive_mutex calls_;
     std::mutex mutex_;
-    std::thread thread_;
-    std::unique_ptr<FileDescriptor> wake_;
-    bool stopping_ = false;
+    std::map<const void*, Handler> handlers_;
+    std::set<const void*> joined_;  // started since the last call: they have no path yet
+    std::shared_ptr<Run> run_;
+};
+
+class SystemPathSource final : public PathSource {
+public:
+    ~SystemPathSource() override { stop(); }
+
+    void start(Handler onPath) override {
+        if (!started_.exchange(true)) KernelPaths::shared().add(this, std::move(onPath));
+    }
+
+    void stop() override {
+        if (started_.exchange(false)) KernelPaths::shared().remove(this);
+    }
+
+private:
+    std::atomic<bool> started_{false};
 };
 
 }  // namespace

@@ -190,10 +190,54 @@ struct KeyValueStore::Impl {
         return {};
     }
 
+    // What the file holds under the key.
+    std::expected<std::optional<Bytes>, KeyValueError> readLanded(std::string_view key) const {
+        if (!env) return std::optional<Bytes>();
+        const std::shared_lock shared(mapLock);
+        Transaction txn;
+        if (const int code = txn.begin(env.get(), MDB_RDONLY); code != 0) {
+            return std::unexpected(errorOf(code, "read"));
+        }
+        const bool isLong = key.size() > maxKeySize;
+        const std::string stored = isLong ? hashedKey(key) : std::string();
+        MDB_val name = valueOf(isLong ? std::string_view(stored) : key);
+        MDB_val data{};
+        const int code = mdb_get(txn.get(), dbi, &name, &data);
+        if (code == MDB_NOTFOUND) return std::optional<Bytes>();
+        if (code != 0) return std::unexpected(errorOf(code, "read"));
+        if (isLong) {
+            const auto parts = splitLongValue(data);
+            if (!parts || parts->first != key) return std::optional<Bytes>();
+            return std::optional<Bytes>(Bytes(parts->second.begin(), parts->second.end()));
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
+        return std::optional<Bytes>(Bytes(bytes, bytes + data.mv_size));
+    }
+
+    // Whether reads give the value already; the queue's lock is held, so that no write lands between
+    // the queued ones and the file.
+    bool holds(std::string_view key, const std::optional<Bytes>& value) const {
+        if (const auto found = pending.find(key); found != pending.end()) return found->second.value == value;
+        const auto landed = readLanded(key);
+        return landed && *landed == value;
+    }
+
+    // A write that changes nothing is not queued: neither the writer nor the disk is woken for it. The
+    // writer starts with the first write that changes something.
     std::shared_ptr<std::promise<Result>> enqueue(std::string_view key, std::optional<Bytes> value, bool wait) {
         auto waiter = wait ? std::make_shared<std::promise<Result>>() : nullptr;
         {
             const std::lock_guard lock(queueMutex);
+            if (holds(key, value)) {
+                if (waiter) waiter->set_value(Result());
+                return waiter;
+            }
+            if (!writer.joinable()) {
+                writer = std::thread([this] {
+                    ::pthread_setname_np(::pthread_self(), "vt-kv-writer");
+                    run();
+                });
+            }
             const std::uint64_t sequence = nextSequence++;
             pending.insert_or_assign(std::string(key), Pending{sequence, value});
             queue.push_back(Operation{sequence, std::string(key), std::move(value), waiter});
@@ -295,12 +339,7 @@ struct KeyValueStore::Impl {
     }
 };
 
-KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    impl_->writer = std::thread([impl = impl_.get()] {
-        ::pthread_setname_np(::pthread_self(), "vt-kv-writer");
-        impl->run();
-    });
-}
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 KeyValueStore::~KeyValueStore() {
     {
@@ -308,7 +347,7 @@ KeyValueStore::~KeyValueStore() {
         impl_->stopping = true;
     }
     impl_->queueChanged.notify_one();
-    impl_->writer.join();
+    if (impl_->writer.joinable()) impl_->writer.join();
     auto& stores = registry();
     {
         const std::lock_guard lock(stores.mutex);
@@ -466,26 +505,7 @@ std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore:
         const std::lock_guard lock(impl_->queueMutex);
         if (const auto found = impl_->pending.find(key); found != impl_->pending.end()) return found->second.value;
     }
-    if (!impl_->env) return std::optional<Bytes>();
-    const std::shared_lock shared(impl_->mapLock);
-    Transaction txn;
-    if (const int code = txn.begin(impl_->env.get(), MDB_RDONLY); code != 0) {
-        return std::unexpected(errorOf(code, "read"));
-    }
-    const bool isLong = key.size() > impl_->maxKeySize;
-    const std::string stored = isLong ? hashedKey(key) : std::string();
-    MDB_val name = valueOf(isLong ? std::string_view(stored) : key);
-    MDB_val data{};
-    const int code = mdb_get(txn.get(), impl_->dbi, &name, &data);
-    if (code == MDB_NOTFOUND) return std::optional<Bytes>();
-    if (code != 0) return std::unexpected(errorOf(code, "read"));
-    if (isLong) {
-        const auto parts = splitLongValue(data);
-        if (!parts || parts->first != key) return std::optional<Bytes>();
-        return std::optional<Bytes>(Bytes(parts->second.begin(), parts->second.end()));
-    }
-    const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
-    return std::optional<Bytes>(Bytes(bytes, bytes + data.mv_size));
+    return impl_->readLanded(key);
 }
 
 std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() const {

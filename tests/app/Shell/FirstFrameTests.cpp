@@ -31,8 +31,11 @@
 #include <glib.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <filesystem>
+#include <thread>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -363,6 +366,29 @@ TEST_F(FirstFrame, SolvesTheScreenOnlyAsOftenAsItChanges) {
     const auto solvesBefore = UIKit::LayoutEngine::solveCount();
     const auto app = launchToFirstFrame();
     EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 11u);
+}
+
+// The threads of the process now, by id, with their names.
+std::map<std::string, std::string> threadNames() {
+    std::map<std::string, std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names[task.path().filename().string()] = name;
+    }
+    return names;
+}
+
+// A thread starts when there is work for it: the background pool starts its threads as work comes,
+// not all at its first job, and the path listener and the reachability watch share one reader of the
+// kernel's network state.
+TEST_F(FirstFrame, StartsNoThreadBeforeItHasWork) {
+    const auto app = launchToFirstFrame();
+    std::map<std::string, int> alive;
+    for (const auto& [id, name] : threadNames()) ++alive[name];
+    EXPECT_LT(alive["vt-pool"], static_cast<int>(std::max(4u, std::thread::hardware_concurrency())));
+    EXPECT_EQ(alive["vt-net-path"], 1);
 }
 
 // A fallback model, with its copy of the file kinds, is made where one is used: the model service's

@@ -7,6 +7,7 @@
 
 #include <lmdb.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -107,6 +108,39 @@ TEST(KeyValueStore, AWriteThatChangesNothingCommitsNothing) {
         EXPECT_EQ(lastTransaction(store->file()), last + 1) << key.substr(0, 8);
         EXPECT_EQ(store->get(key).value(), value ? std::optional(bytes(*value)) : std::nullopt);
     }
+}
+
+int writerThreads() {
+    int writers = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "vt-kv-writer") ++writers;
+    }
+    return writers;
+}
+
+// A write of what the store holds is not queued: a store written nothing new starts no writer.
+TEST(KeyValueStore, AStoreWrittenNothingNewStartsNoWriter) {
+    TemporaryFolder folder;
+    {
+        auto store = openStore(folder.path(), "held");
+        ASSERT_TRUE(store->set("a", bytes("1")));
+    }
+    ASSERT_EQ(writerThreads(), 0);
+    auto store = openStore(folder.path(), "held");
+    ASSERT_TRUE(store->set("a", bytes("1")));
+    store->setAsync("a", bytes("1"));
+    ASSERT_TRUE(store->remove("never-set"));
+    store->removeAsync("never-set");
+    store->flush();
+    EXPECT_EQ(writerThreads(), 0);
+    store->setAsync("a", bytes("2"));
+    store->setAsync("a", bytes("1"));  // changes the queued value back
+    store->flush();
+    EXPECT_EQ(writerThreads(), 1);
+    EXPECT_EQ(store->get("a").value(), bytes("1"));
 }
 
 TEST(KeyValueStore, OneObjectPerStoreAndStoresAreSeparateFilesNamedById) {
