@@ -31,6 +31,10 @@ std::size_t NSLayoutManager::linesPlaced() {
     return detail::TextLayout::linesPlaced();
 }
 
+std::size_t NSLayoutManager::unhyphenatedRanges() {
+    return detail::TextLayout::unhyphenatedRanges();
+}
+
 NSLayoutManager::NSLayoutManager() = default;
 NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;

@@ -48,6 +48,9 @@ public:
     static std::size_t bytesShaped();
     // Lines placed anew by every text layout since the process started.
     static std::size_t linesPlaced();
+    // Ranges of text set to take no hyphen where they wrap, by every text layout since the process
+    // started.
+    static std::size_t unhyphenatedRanges();
 
     // Sets the paragraphs of `text` from the one holding its byte `from` on beside the main thread, as
     // this manager would lay them out in its container now: a later layout of the text (or of a part

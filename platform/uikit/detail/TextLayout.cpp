@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,8 @@ namespace {
 constexpr double kScale = PANGO_SCALE;
 std::size_t shaped = 0;
 std::size_t placed = 0;
+// Layouts are also planned beside the main thread.
+std::atomic<std::size_t> hyphenRanges{0};
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -278,9 +281,32 @@ struct TextLayout::Impl {
         // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
         std::vector<std::pair<std::size_t, std::size_t>> unhyphenated;
         const auto noHyphens = [&](std::size_t a, std::size_t b) { unhyphenated.emplace_back(a, b); };
-        if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
-        for (const auto& [a, b] : unbreakableWords(s, wordsFrom)) noHyphens(a, b);
+        const bool monospaced = defaultFont->familyName() == UIFont::monospacedFamily;
+        if (monospaced) noHyphens(0, s.size());
         const auto& runs = text.runs();
+        // A word that fits a line whole is never broken within, and takes no hyphen: only longer ones
+        // need the attribute, whose every range pango sets apart (one per number of a paragraph of
+        // citations made setting it half again as costly). A byte is given an em and a quarter of the
+        // word's font, wider than any letter or figure, and the line what its paragraph's indents
+        // leave of the width.
+        for (const auto& [a, b] : monospaced ? std::vector<std::pair<std::size_t, std::size_t>>()
+                                             : unbreakableWords(s, wordsFrom)) {
+            if (options.size.width > 0) {
+                CGFloat perByte = 0;
+                for (const std::size_t at : {a, b - 1}) {
+                    const NSAttributes attributes = text.attributesAt(utf16Offset(at));
+                    const CGFloat em = std::max(defaultFont->pointSize(),
+                                                attributes.font ? attributes.font->pointSize() : 0);
+                    const CGFloat kern = std::abs(static_cast<CGFloat>(attributes.kern.value_or(0)));
+                    perByte = std::max(perByte, 1.25 * em + kern);
+                }
+                const NSParagraphStyle style = paragraphStyleAt(utf16Offset(a));
+                const CGFloat line = options.size.width - 2 * options.lineFragmentPadding -
+                                     std::max(style.headIndent, style.firstLineHeadIndent);
+                if (static_cast<CGFloat>(b - a) * perByte < line) continue;
+            }
+            noHyphens(a, b);
+        }
         for (std::size_t r = firstRun; r < runs.size(); ++r) {
             const auto& run = runs[r];
             const std::size_t a = byteOffset(run.range.location), b = byteOffset(run.range.end());
@@ -331,6 +357,7 @@ struct TextLayout::Impl {
                 b = std::max(b, d);
             }
             attrs.push_back({PangoAttrRange::Kind::noHyphens, a, b, nullptr, {}, {}});
+            ++hyphenRanges;
         }
         return attrs;
     }
@@ -923,6 +950,10 @@ std::size_t TextLayout::bytesShaped() {
 
 std::size_t TextLayout::linesPlaced() {
     return placed;
+}
+
+std::size_t TextLayout::unhyphenatedRanges() {
+    return hyphenRanges;
 }
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }

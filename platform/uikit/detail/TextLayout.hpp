@@ -85,6 +85,9 @@ public:
     static std::size_t bytesShaped();
     // Lines measured and placed anew (not kept from an earlier layout) since the process started.
     static std::size_t linesPlaced();
+    // Ranges of text set to take no hyphen where they wrap, in the layouts made since the process
+    // started, beside the main thread too.
+    static std::size_t unhyphenatedRanges();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

@@ -99,6 +99,24 @@ Shape code() {
     return {"a code block", "The code:\n\n```cpp\n", added + "```\n\nThat is the end.", true};
 }
 
+// The lines of a code block, numbered from `from`.
+std::string codeLines(int from, int count) {
+    std::string block;
+    for (int i = from; i < from + count; ++i)
+        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
+    return block;
+}
+
+// An answer whose code block of 1,000 lines was taken in whole while it was written, and its end.
+struct CodeTakenIn {
+    static constexpr const char* start = "The code:\n\n```cpp\n";
+    static constexpr const char* end = "```\n\nThat is the end.";
+    static constexpr const char* append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
+    const std::string block = codeLines(0, 1000);
+    // What the answer's end brings, 200 lines more.
+    const std::string last = codeLines(1000, 200);
+};
+
 class AnswerIntake : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -164,6 +182,26 @@ class AnswerIntake : public ::testing::Test {
         paced.list->layoutIfNeeded();
         for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
         ASSERT_FALSE(takesIn(*paced.list));
+    }
+    // A list showing the code block, being written, once its view has taken all of it in.
+    static ShownList showCodeTakenIn(const CodeTakenIn& code) {
+        auto shown = startAnswer(code.start);
+        shown.replay->feed(event(code.append + json(code.block) + "}"));
+        shown.list->layoutIfNeeded();
+        for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+        EXPECT_FALSE(takesIn(*shown.list));
+        return shown;
+    }
+    // The code's last 200 lines and the answer's end, then frames until its views have taken all in:
+    // how many.
+    static int endCode(ShownList& shown, const CodeTakenIn& code) {
+        shown.replay->feed(event(code.append + json(code.last + code.end) + "}") +
+                           event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+        shown.replay->finish();
+        shown.list->layoutIfNeeded();
+        int frames = 0;
+        for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+        return frames;
     }
     // The paced answer draws what the same answer given whole, in a list of its own, draws.
     static void expectDrawnAsGivenWhole(MessageListView& paced, const std::string& text) {
@@ -350,14 +388,6 @@ TEST_F(AnswerIntake, CodeStillTakenInWhenTheAnswerEndsIsColouredBesideTheMainThr
     EXPECT_LE(static_cast<std::size_t>(frames), block.size() / TextIntake::bytesPerFrame + 4);
 }
 
-// The lines of a code block, numbered from `from`.
-std::string codeLines(int from, int count) {
-    std::string block;
-    for (int i = from; i < from + count; ++i)
-        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
-    return block;
-}
-
 // A code block of 1,200 lines written in appends of 8 KB, one a frame, a stream faster than the frames:
 // the pieces made beside the main thread are placed as they come, several a frame, so once the answer
 // has ended the block's last lines are drawn within two frames, and the block draws as the same answer
@@ -384,32 +414,16 @@ TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswe
 // coloured and set beside the main thread too, not all in the turn the end comes in, and drawn within
 // two frames.
 TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesideTheMainThread) {
-    const std::string start = "The code:\n\n```cpp\n";
-    const std::string block = codeLines(0, 1000);
-    const std::string last = codeLines(1000, 200);
-    ASSERT_GT(last.size(), 7 * 1024u);
-    const std::string end = "```\n\nThat is the end.";
-    auto shown = showList();
-    shown.replay->feed(answerEvent("WIP", start));
-    shown.list->layoutIfNeeded();
-    nextFrame(*shown.list);
-    const std::string append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
-    shown.replay->feed(event(append + json(block) + "}"));
-    shown.list->layoutIfNeeded();
-    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
-    ASSERT_FALSE(takesIn(*shown.list));
+    const CodeTakenIn code;
+    ASSERT_GT(code.last.size(), 7 * 1024u);
+    auto shown = showCodeTakenIn(code);
 
     const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
-    shown.replay->feed(event(append + json(last + end) + "}") +
-                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
-    shown.replay->finish();
-    shown.list->layoutIfNeeded();
-    int frames = 0;
-    for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    const int frames = endCode(shown, code);
     EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
         << "lines coloured on the main thread, of 200";
     EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
-    expectDrawnAsGivenWhole(*shown.list, start + block + last + end);
+    expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
 }
 
 // A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
@@ -539,6 +553,26 @@ TEST_F(AnswerIntake, AParagraphGrowingByAppendsPlacesItsLinesOnce) {
         ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
         expectDrawnAsGivenWhole(*paced.list, shape.start + shape.added + end);
     }
+}
+
+// A paragraph of 1,000 citations written in appends of 8 KB: its numbers fit a line, are never broken
+// within, and are given pango as no ranges against hyphens (a range each made setting the paragraph
+// about half again as costly, beside the main thread and on it), while a number longer than a line
+// still is; once the answer has ended it draws as the same answer given whole.
+TEST_F(AnswerIntake, TheNumbersOfAParagraphOfCitationsCostItsSettingNoRangesAgainstHyphens) {
+    std::string citations;
+    for (int i = 1; i <= 1000; ++i)
+        citations += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
+    const std::string longNumber(80, '7');
+    auto paced = startAnswer("Cited: ");
+    const std::size_t before = UIKit::NSLayoutManager::unhyphenatedRanges();
+    appendInPieces(paced, citations + longNumber + " and more.", 8 * 1024);
+    const std::string end = "\n\nThat is the end.";
+    ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+    const std::size_t ranges = UIKit::NSLayoutManager::unhyphenatedRanges() - before;
+    EXPECT_GT(ranges, 0u) << "the number longer than a line takes no hyphen";
+    EXPECT_LT(ranges, 100u) << "ranges against hyphens given pango for 1,000 numbers";
+    expectDrawnAsGivenWhole(*paced.list, "Cited: " + citations + longNumber + " and more." + end);
 }
 
 // A large streamed table that has made every row it was given when the answer's end comes with its last
