@@ -51,6 +51,9 @@ public:
     // Ranges of text set to take no hyphen where they wrap, by every text layout since the process
     // started.
     static std::size_t unhyphenatedRanges();
+    // The texts made and set beside the main thread (prepareLayout with `make`) since the process
+    // started, by the worker that set them.
+    static std::vector<std::size_t> madeLayoutsSet();
 
     // Sets the paragraphs of `text` from the one holding its byte `from` on beside the main thread, as
     // this manager would lay them out in its container now: a later layout of the text (or of a part

@@ -3,6 +3,7 @@
 // answer's views growing as they take the rest in, and once they have it all the answer draws as one
 // given its whole text at once does.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -423,6 +424,34 @@ TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesi
     EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
         << "lines coloured on the main thread, of 200";
     EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
+    expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
+}
+
+// The code the answer's end brings is coloured and set in pieces of a kilobyte at most, set side by side
+// by a worker for each core the machine has beside the main thread's and the colouring's, up to four:
+// the first lines of the end are set while the later ones are still being coloured. In pieces of a
+// frame's share, its 8 KB are two or three, and two workers at most set them.
+TEST_F(AnswerIntake, CodeTheAnswersEndBringsIsSetInSmallPiecesSideBySide) {
+    const CodeTakenIn code;
+    auto shown = showCodeTakenIn(code);
+
+    const auto before = UIKit::NSLayoutManager::madeLayoutsSet();
+    endCode(shown, code);
+    const auto after = UIKit::NSLayoutManager::madeLayoutsSet();
+    std::size_t pieces = 0;
+    std::size_t workers = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        pieces += after[i] - before[i];
+        workers += after[i] > before[i] ? 1 : 0;
+    }
+    EXPECT_GE(pieces, code.last.size() / 1024)
+        << "pieces the end's " << code.last.size() << " bytes were set in";
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    const auto count = static_cast<std::size_t>(CPU_COUNT(&cores));
+    const std::size_t expected = std::clamp<std::size_t>(count, 3, 6) - 2;
+    EXPECT_EQ(workers, expected) << "workers that set them, with " << count << " cores";
     expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
 }
 

@@ -255,8 +255,10 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
                 return startTakingIn();
             }
             // What comes back is shown from a frame's allowance: a piece is at most a frame's share, in
-            // whole lines, and all go at once, so that colouring one overlaps setting the one before.
-            constexpr std::size_t mostMade = TextIntake::bytesPerFrame;
+            // whole lines, and all go at once, so that colouring one overlaps setting the ones before.
+            // What the answer's end brings goes in quarters of that, set side by side on the workers,
+            // so that its last lines are set soon after they are coloured.
+            const std::size_t mostMade = written_ ? TextIntake::bytesPerFrame : TextIntake::bytesPerFrame / 4;
             bool sent = true;
             while (!rest.empty() && sent) {
                 std::string_view piece = rest;
