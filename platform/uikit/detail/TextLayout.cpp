@@ -288,21 +288,28 @@ struct TextLayout::Impl {
         // need the attribute, whose every range pango sets apart (one per number of a paragraph of
         // citations made setting it half again as costly). A byte is given an em and a quarter of the
         // word's font, wider than any letter or figure, and the line what its paragraph's indents
-        // leave of the width.
+        // leave of the width. The runs are walked as the words come, in order.
+        std::size_t run = 0;
+        const auto attributesOf = [&](std::size_t byte) -> const NSAttributes& {
+            const std::size_t unit = utf16Offset(byte);
+            while (run + 1 < runs.size() && runs[run].range.end() <= unit) ++run;
+            return runs[run].attributes;
+        };
         for (const auto& [a, b] : monospaced ? std::vector<std::pair<std::size_t, std::size_t>>()
                                              : unbreakableWords(s, wordsFrom)) {
-            if (options.size.width > 0) {
+            if (options.size.width > 0 && !runs.empty()) {
                 CGFloat perByte = 0;
+                CGFloat indent = 0;
                 for (const std::size_t at : {a, b - 1}) {
-                    const NSAttributes attributes = text.attributesAt(utf16Offset(at));
+                    const NSAttributes& attributes = attributesOf(at);
                     const CGFloat em = std::max(defaultFont->pointSize(),
                                                 attributes.font ? attributes.font->pointSize() : 0);
                     const CGFloat kern = std::abs(static_cast<CGFloat>(attributes.kern.value_or(0)));
                     perByte = std::max(perByte, 1.25 * em + kern);
+                    if (const auto& style = attributes.paragraphStyle)
+                        indent = std::max({indent, style->headIndent, style->firstLineHeadIndent});
                 }
-                const NSParagraphStyle style = paragraphStyleAt(utf16Offset(a));
-                const CGFloat line = options.size.width - 2 * options.lineFragmentPadding -
-                                     std::max(style.headIndent, style.firstLineHeadIndent);
+                const CGFloat line = options.size.width - 2 * options.lineFragmentPadding - indent;
                 if (static_cast<CGFloat>(b - a) * perByte < line) continue;
             }
             noHyphens(a, b);
