@@ -36,6 +36,10 @@ std::size_t NSLayoutManager::unhyphenatedRanges() {
     return detail::TextLayout::unhyphenatedRanges();
 }
 
+std::size_t NSLayoutManager::madeLayoutWorkers() {
+    return detail::ShapingWorker::plannedWorkers();
+}
+
 std::vector<std::size_t> NSLayoutManager::madeLayoutsSet() {
     return detail::ShapingWorker::plannedJobsSet();
 }

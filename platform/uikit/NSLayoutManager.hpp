@@ -51,6 +51,8 @@ public:
     // Ranges of text set to take no hyphen where they wrap, by every text layout since the process
     // started.
     static std::size_t unhyphenatedRanges();
+    // How many texts made beside the main thread (prepareLayout with `make`) can be set side by side.
+    static std::size_t madeLayoutWorkers();
     // The texts made and set beside the main thread (prepareLayout with `make`) since the process
     // started, by the worker that set them.
     static std::vector<std::size_t> madeLayoutsSet();

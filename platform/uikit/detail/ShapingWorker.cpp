@@ -489,6 +489,10 @@ void ShapingWorker::waitUntilIdle() {
         if (w) w->waitUntilIdle();
 }
 
+std::size_t ShapingWorker::plannedWorkers() {
+    return workers().used;
+}
+
 std::vector<std::size_t> ShapingWorker::plannedJobsSet() {
     std::vector<std::size_t> counts;
     for (const auto& count : plannedSet) counts.push_back(count.load());

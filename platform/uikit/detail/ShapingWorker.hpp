@@ -51,6 +51,8 @@ class ShapingWorker {
     // Main thread: waits until every job submitted is finished, then collects.
     static void waitUntilIdle();
 
+    // How many workers set planned jobs side by side.
+    static std::size_t plannedWorkers();
     // The planned jobs each worker has set since the process started, by worker (tests).
     static std::vector<std::size_t> plannedJobsSet();
 

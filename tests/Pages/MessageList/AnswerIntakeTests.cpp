@@ -429,8 +429,9 @@ TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesi
 
 // The code the answer's end brings is coloured and set in pieces of a kilobyte at most, set side by side
 // by a worker for each core the machine has beside the main thread's and the colouring's, up to four:
-// the first lines of the end are set while the later ones are still being coloured. In pieces of a
-// frame's share, its 8 KB are two or three, and two workers at most set them.
+// the first lines of the end are set while the later ones are still being coloured (with one worker,
+// in pieces of a frame's share). In pieces of a frame's share, its 8 KB are two or three, and two
+// workers at most set them.
 TEST_F(AnswerIntake, CodeTheAnswersEndBringsIsSetInSmallPiecesSideBySide) {
     const CodeTakenIn code;
     auto shown = showCodeTakenIn(code);
@@ -444,14 +445,15 @@ TEST_F(AnswerIntake, CodeTheAnswersEndBringsIsSetInSmallPiecesSideBySide) {
         pieces += after[i] - before[i];
         workers += after[i] > before[i] ? 1 : 0;
     }
-    EXPECT_GE(pieces, code.last.size() / 1024)
-        << "pieces the end's " << code.last.size() << " bytes were set in";
     cpu_set_t cores;
     CPU_ZERO(&cores);
     ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
     const auto count = static_cast<std::size_t>(CPU_COUNT(&cores));
     const std::size_t expected = std::clamp<std::size_t>(count, 3, 6) - 2;
     EXPECT_EQ(workers, expected) << "workers that set them, with " << count << " cores";
+    // One worker sets them in pieces of a frame's share.
+    EXPECT_GE(pieces, expected > 1 ? code.last.size() / 1024 : 2)
+        << "pieces the end's " << code.last.size() << " bytes were set in";
     expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
 }
 
