@@ -225,16 +225,21 @@ int main(int argc, char** argv) {
     const std::size_t framesBefore = frameEnds.size();
     const auto limit = Clock::now() + std::chrono::seconds(120);
     // With VT_TURN_LOG set, each turn's monotonic start and end and its CPU time go to standard error,
-    // to be matched with a profiler's samples.
+    // to be matched with a profiler's samples, and at last when the stream ended and the last words showed.
     const bool logTurns = std::getenv("VT_TURN_LOG") != nullptr;
     while (Clock::now() < limit) {
         const double cpu = threadSeconds();
         const double began = monotonicSeconds();
         app.frame(limit);
         turns.push_back(threadSeconds() - cpu);
-        if (logTurns)
-            std::fprintf(stderr, "turn %.6f %.6f %.3f %zu\n", began, monotonicSeconds(), turns.back() * 1000,
-                         sent.load());
+        // Once the stream has ended, whether a view shows the last words and whether one still takes in.
+        if (logTurns) {
+            const UIKit::UIView* window = finished ? field->window() : nullptr;
+            const bool shown = window && showsLastWords(*window, *window);
+            const bool taking = window && takesIn(*window);
+            std::fprintf(stderr, "turn %.6f %.6f %.3f %zu%s%s\n", began, monotonicSeconds(), turns.back() * 1000,
+                         sent.load(), !window ? "" : shown ? " shown" : " not shown", taking ? ", taking in" : "");
+        }
         if (answeredAt == 0 && clickedAt > 0 && field->isFirstResponder() && frameEnds.size() > framesBefore)
             answeredAt = frameEnds.back();
         if (lastWordsAt == 0 && finished && frameEnds.size() > framesBefore && field->window() &&

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "platform/uikit/detail/CGContextAccess.hpp"
+#include "platform/uikit/detail/ShapingWorker.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
@@ -33,6 +34,18 @@ std::size_t NSLayoutManager::linesPlaced() {
 
 std::size_t NSLayoutManager::bytesIndexed() {
     return detail::TextLayout::bytesIndexed();
+}
+
+std::size_t NSLayoutManager::unhyphenatedRanges() {
+    return detail::TextLayout::unhyphenatedRanges();
+}
+
+std::size_t NSLayoutManager::madeLayoutWorkers() {
+    return detail::ShapingWorker::plannedWorkers();
+}
+
+std::vector<std::size_t> NSLayoutManager::madeLayoutsSet() {
+    return detail::ShapingWorker::plannedJobsSet();
 }
 
 NSLayoutManager::NSLayoutManager() = default;

@@ -50,6 +50,14 @@ public:
     static std::size_t linesPlaced();
     // Bytes of text whose character offsets every text layout put in tables since the process started.
     static std::size_t bytesIndexed();
+    // Ranges of text set to take no hyphen where they wrap, by every text layout since the process
+    // started.
+    static std::size_t unhyphenatedRanges();
+    // How many texts made beside the main thread (prepareLayout with `make`) can be set side by side.
+    static std::size_t madeLayoutWorkers();
+    // The texts made and set beside the main thread (prepareLayout with `make`) since the process
+    // started, by the worker that set them.
+    static std::vector<std::size_t> madeLayoutsSet();
 
     // Sets the paragraphs of `text` from the one holding its byte `from` on beside the main thread, as
     // this manager would lay them out in its container now: a later layout of the text (or of a part

@@ -25,8 +25,8 @@ namespace UIKit::detail {
 
 namespace {
 
-// Sets of code go to a second worker too, beside the first: each has its own fonts and lock.
-constexpr std::size_t kWorkers = 2;
+// Sets of code go to up to three more workers, beside the first: each has its own fonts and lock.
+constexpr std::size_t kWorkers = 4;
 static_assert(std::extent_v<decltype(HeldFonts::held)> == kWorkers);
 
 std::recursive_mutex& lockOf(std::size_t index) {
@@ -38,6 +38,8 @@ std::recursive_mutex& lockOf(std::size_t index) {
 std::atomic<bool> alive{false};
 // Each worker's two contexts, set before its thread starts; read from any thread.
 std::atomic<PangoContext*> contexts[kWorkers][2];
+// The planned jobs each worker set.
+std::atomic<std::size_t> plannedSet[kWorkers];
 
 // The worker whose contexts made the layout, or kWorkers.
 std::size_t makerOf(PangoLayout* layout) {
@@ -295,7 +297,9 @@ class Worker {
                 jobs_.pop_front();
                 running_ = next.first;
             }
+            const bool planned = static_cast<bool>(next.second.plan);
             std::optional<Result> result = shape(next.first, next.second);
+            if (planned && result) ++plannedSet[index_];
             {
                 const std::lock_guard hold(queue_);
                 if (result) {
@@ -407,8 +411,9 @@ struct Workers {
     std::optional<Planner> planner;
     std::optional<Worker> workers[kWorkers];
     ShapingWorker::Ticket submitted = 0;
-    // With the main thread, the planner and the first worker busy, a second worker needs a core more.
-    const std::size_t used = usableCores() > 3 ? kWorkers : 1;
+    // With the main thread and the planner busy, each worker needs a core of its own: a long code block
+    // is set by as many side by side as the machine has cores for.
+    const std::size_t used = std::clamp<std::size_t>(usableCores(), 3, kWorkers + 2) - 2;
     ~Workers() {
         if (planner) planner->stop();
         for (auto& w : workers) w.reset();
@@ -437,7 +442,7 @@ ShapingWorker::Ticket ShapingWorker::submit(Job job) {
     lock();
     auto& all = workers();
     // A planned job (code, coloured on the planner's thread) goes to the worker with the fewest jobs
-    // waiting, the second when they have as many, so that the pieces of a long text are set side by
+    // waiting, a later one when they have as many, so that the pieces of a long text are set side by
     // side and prose is not held behind them; the others go to the first, which grows paragraphs.
     std::size_t index = 0;
     if (job.plan) {
@@ -482,6 +487,16 @@ void ShapingWorker::cancel(Ticket ticket) {
 void ShapingWorker::waitUntilIdle() {
     for (auto& w : workers().workers)
         if (w) w->waitUntilIdle();
+}
+
+std::size_t ShapingWorker::plannedWorkers() {
+    return workers().used;
+}
+
+std::vector<std::size_t> ShapingWorker::plannedJobsSet() {
+    std::vector<std::size_t> counts;
+    for (const auto& count : plannedSet) counts.push_back(count.load());
+    return counts;
 }
 
 bool ShapingWorker::isWorkers(PangoLayout* layout) {

@@ -15,7 +15,7 @@ typedef struct _PangoLayout PangoLayout;
 namespace UIKit::detail {
 
 // Sets paragraphs in pango layouts on threads of their own, so that text arriving faster than a frame
-// can shape it is set beside the main thread: one worker, and a second for planned jobs when the
+// can shape it is set beside the main thread: one worker, and up to three more for planned jobs when the
 // machine has the cores. Each worker has a font map and contexts of its own (pango shares no font
 // between threads); a layout it made is handed to the main thread whole, lines and extents computed,
 // through the cache of paragraph layouts, and the main thread draws it, measures it in it or lets it go
@@ -50,6 +50,11 @@ class ShapingWorker {
     static void cancel(Ticket ticket);
     // Main thread: waits until every job submitted is finished, then collects.
     static void waitUntilIdle();
+
+    // How many workers set planned jobs side by side.
+    static std::size_t plannedWorkers();
+    // The planned jobs each worker has set since the process started, by worker (tests).
+    static std::vector<std::size_t> plannedJobsSet();
 
     // Whether the worker made the layout.
     static bool isWorkers(PangoLayout* layout);

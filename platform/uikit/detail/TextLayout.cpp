@@ -37,6 +37,8 @@ std::size_t shaped = 0;
 std::size_t placed = 0;
 // Plans are built on the shaping worker's thread too.
 std::atomic<std::size_t> indexed{0};
+// Layouts are also planned beside the main thread.
+std::atomic<std::size_t> hyphenRanges{0};
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
@@ -305,9 +307,39 @@ struct TextLayout::Impl {
         // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
         std::vector<std::pair<std::size_t, std::size_t>> unhyphenated;
         const auto noHyphens = [&](std::size_t a, std::size_t b) { unhyphenated.emplace_back(a, b); };
-        if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
-        for (const auto& [a, b] : unbreakableWords(s, wordsFrom)) noHyphens(a, b);
+        const bool monospaced = defaultFont->familyName() == UIFont::monospacedFamily;
+        if (monospaced) noHyphens(0, s.size());
         const auto& runs = text.runs();
+        // A word that fits a line whole is never broken within, and takes no hyphen: only longer ones
+        // need the attribute, whose every range pango sets apart (one per number of a paragraph of
+        // citations made setting it half again as costly). A byte is given an em and a quarter of the
+        // word's font, wider than any letter or figure, and the line what its paragraph's indents
+        // leave of the width. The runs are walked as the words come, in order.
+        std::size_t run = 0;
+        const auto attributesOf = [&](std::size_t byte) -> const NSAttributes& {
+            const std::size_t unit = utf16Offset(byte);
+            while (run + 1 < runs.size() && runs[run].range.end() <= unit) ++run;
+            return runs[run].attributes;
+        };
+        for (const auto& [a, b] : monospaced ? std::vector<std::pair<std::size_t, std::size_t>>()
+                                             : unbreakableWords(s, wordsFrom)) {
+            if (options.size.width > 0 && !runs.empty()) {
+                CGFloat perByte = 0;
+                CGFloat indent = 0;
+                for (const std::size_t at : {a, b - 1}) {
+                    const NSAttributes& attributes = attributesOf(at);
+                    const CGFloat em = std::max(defaultFont->pointSize(),
+                                                attributes.font ? attributes.font->pointSize() : 0);
+                    const CGFloat kern = std::abs(static_cast<CGFloat>(attributes.kern.value_or(0)));
+                    perByte = std::max(perByte, 1.25 * em + kern);
+                    if (const auto& style = attributes.paragraphStyle)
+                        indent = std::max({indent, style->headIndent, style->firstLineHeadIndent});
+                }
+                const CGFloat line = options.size.width - 2 * options.lineFragmentPadding - indent;
+                if (static_cast<CGFloat>(b - a) * perByte < line) continue;
+            }
+            noHyphens(a, b);
+        }
         for (std::size_t r = firstRun; r < runs.size(); ++r) {
             const auto& run = runs[r];
             const std::size_t a = byteOffset(run.range.location), b = byteOffset(run.range.end());
@@ -360,6 +392,7 @@ struct TextLayout::Impl {
                 b = std::max(b, d);
             }
             attrs.push_back({PangoAttrRange::Kind::noHyphens, a, b, nullptr, {}, {}});
+            ++hyphenRanges;
         }
         return attrs;
     }
@@ -956,6 +989,10 @@ std::size_t TextLayout::linesPlaced() {
 
 std::size_t TextLayout::bytesIndexed() {
     return indexed.load(std::memory_order_relaxed);
+}
+
+std::size_t TextLayout::unhyphenatedRanges() {
+    return hyphenRanges;
 }
 
 const std::vector<TextLayout::Line>& TextLayout::lines() const { return impl_->lines; }

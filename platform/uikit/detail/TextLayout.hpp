@@ -87,6 +87,9 @@ public:
     static std::size_t linesPlaced();
     // Bytes of text whose character offsets were put in tables since the process started.
     static std::size_t bytesIndexed();
+    // Ranges of text set to take no hyphen where they wrap, in the layouts made since the process
+    // started, beside the main thread too.
+    static std::size_t unhyphenatedRanges();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

@@ -3,6 +3,7 @@
 // answer's views growing as they take the rest in, and once they have it all the answer draws as one
 // given its whole text at once does.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
@@ -100,6 +101,24 @@ Shape code() {
     return {"a code block", "The code:\n\n```cpp\n", added + "```\n\nThat is the end.", true};
 }
 
+// The lines of a code block, numbered from `from`.
+std::string codeLines(int from, int count) {
+    std::string block;
+    for (int i = from; i < from + count; ++i)
+        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
+    return block;
+}
+
+// An answer whose code block of 1,000 lines was taken in whole while it was written, and its end.
+struct CodeTakenIn {
+    static constexpr const char* start = "The code:\n\n```cpp\n";
+    static constexpr const char* end = "```\n\nThat is the end.";
+    static constexpr const char* append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
+    const std::string block = codeLines(0, 1000);
+    // What the answer's end brings, 200 lines more.
+    const std::string last = codeLines(1000, 200);
+};
+
 class AnswerIntake : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -165,6 +184,26 @@ class AnswerIntake : public ::testing::Test {
         paced.list->layoutIfNeeded();
         for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
         ASSERT_FALSE(takesIn(*paced.list));
+    }
+    // A list showing the code block, being written, once its view has taken all of it in.
+    static ShownList showCodeTakenIn(const CodeTakenIn& code) {
+        auto shown = startAnswer(code.start);
+        shown.replay->feed(event(code.append + json(code.block) + "}"));
+        shown.list->layoutIfNeeded();
+        for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+        EXPECT_FALSE(takesIn(*shown.list));
+        return shown;
+    }
+    // The code's last 200 lines and the answer's end, then frames until its views have taken all in:
+    // how many.
+    static int endCode(ShownList& shown, const CodeTakenIn& code) {
+        shown.replay->feed(event(code.append + json(code.last + code.end) + "}") +
+                           event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
+        shown.replay->finish();
+        shown.list->layoutIfNeeded();
+        int frames = 0;
+        for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+        return frames;
     }
     // The paced answer draws what the same answer given whole, in a list of its own, draws.
     static void expectDrawnAsGivenWhole(MessageListView& paced, const std::string& text) {
@@ -351,14 +390,6 @@ TEST_F(AnswerIntake, CodeStillTakenInWhenTheAnswerEndsIsColouredBesideTheMainThr
     EXPECT_LE(static_cast<std::size_t>(frames), block.size() / TextIntake::bytesPerFrame + 4);
 }
 
-// The lines of a code block, numbered from `from`.
-std::string codeLines(int from, int count) {
-    std::string block;
-    for (int i = from; i < from + count; ++i)
-        block += "    int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2; // twice\n";
-    return block;
-}
-
 // A code block of 1,200 lines written in appends of 8 KB, one a frame, a stream faster than the frames:
 // the pieces made beside the main thread are placed as they come, several a frame, so once the answer
 // has ended the block's last lines are drawn within two frames, and the block draws as the same answer
@@ -385,32 +416,46 @@ TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswe
 // coloured and set beside the main thread too, not all in the turn the end comes in, and drawn within
 // two frames.
 TEST_F(AnswerIntake, CodeTheAnswersEndBringsAfterTheBlockTookAllInIsColouredBesideTheMainThread) {
-    const std::string start = "The code:\n\n```cpp\n";
-    const std::string block = codeLines(0, 1000);
-    const std::string last = codeLines(1000, 200);
-    ASSERT_GT(last.size(), 7 * 1024u);
-    const std::string end = "```\n\nThat is the end.";
-    auto shown = showList();
-    shown.replay->feed(answerEvent("WIP", start));
-    shown.list->layoutIfNeeded();
-    nextFrame(*shown.list);
-    const std::string append = R"({"p":"response/fragments/-1/content","o":"APPEND","v":)";
-    shown.replay->feed(event(append + json(block) + "}"));
-    shown.list->layoutIfNeeded();
-    for (int frames = 0; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
-    ASSERT_FALSE(takesIn(*shown.list));
+    const CodeTakenIn code;
+    ASSERT_GT(code.last.size(), 7 * 1024u);
+    auto shown = showCodeTakenIn(code);
 
     const std::size_t before = Highlight::SyntaxHighlighter::linesColouredOnThisThread();
-    shown.replay->feed(event(append + json(last + end) + "}") +
-                       event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
-    shown.replay->finish();
-    shown.list->layoutIfNeeded();
-    int frames = 0;
-    for (; takesIn(*shown.list) && frames < 200; ++frames) nextFrame(*shown.list);
+    const int frames = endCode(shown, code);
     EXPECT_LT(Highlight::SyntaxHighlighter::linesColouredOnThisThread() - before, 20u)
         << "lines coloured on the main thread, of 200";
     EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
-    expectDrawnAsGivenWhole(*shown.list, start + block + last + end);
+    expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
+}
+
+// The code the answer's end brings is coloured and set in pieces of a kilobyte at most, set side by side
+// by a worker for each core the machine has beside the main thread's and the colouring's, up to four:
+// the first lines of the end are set while the later ones are still being coloured (with one worker,
+// in pieces of a frame's share). In pieces of a frame's share, its 8 KB are two or three, and two
+// workers at most set them.
+TEST_F(AnswerIntake, CodeTheAnswersEndBringsIsSetInSmallPiecesSideBySide) {
+    const CodeTakenIn code;
+    auto shown = showCodeTakenIn(code);
+
+    const auto before = UIKit::NSLayoutManager::madeLayoutsSet();
+    endCode(shown, code);
+    const auto after = UIKit::NSLayoutManager::madeLayoutsSet();
+    std::size_t pieces = 0;
+    std::size_t workers = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        pieces += after[i] - before[i];
+        workers += after[i] > before[i] ? 1 : 0;
+    }
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    const auto count = static_cast<std::size_t>(CPU_COUNT(&cores));
+    const std::size_t expected = std::clamp<std::size_t>(count, 3, 6) - 2;
+    EXPECT_EQ(workers, expected) << "workers that set them, with " << count << " cores";
+    // One worker sets them in pieces of a frame's share.
+    EXPECT_GE(pieces, expected > 1 ? code.last.size() / 1024 : 2)
+        << "pieces the end's " << code.last.size() << " bytes were set in";
+    expectDrawnAsGivenWhole(*shown.list, code.start + code.block + code.last + code.end);
 }
 
 // A code block of 1,200 lines that goes on a line a frame: each frame places the lines of what was added
@@ -565,6 +610,26 @@ TEST_F(AnswerIntake, TheAnswersEndIndexesOnlyWhatItAddedToALongParagraph) {
     EXPECT_LT(UIKit::NSLayoutManager::bytesIndexed() - before, 4 * 1024u)
         << "bytes of offsets tabled on the main thread for an end that added 100";
     expectDrawnAsGivenWhole(*paced.list, all);
+}
+
+// A paragraph of 1,000 citations written in appends of 8 KB: its numbers fit a line, are never broken
+// within, and are given pango as no ranges against hyphens (a range each made setting the paragraph
+// about half again as costly, beside the main thread and on it), while a number longer than a line
+// still is; once the answer has ended it draws as the same answer given whole.
+TEST_F(AnswerIntake, TheNumbersOfAParagraphOfCitationsCostItsSettingNoRangesAgainstHyphens) {
+    std::string citations;
+    for (int i = 1; i <= 1000; ++i)
+        citations += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
+    const std::string longNumber(80, '7');
+    auto paced = startAnswer("Cited: ");
+    const std::size_t before = UIKit::NSLayoutManager::unhyphenatedRanges();
+    appendInPieces(paced, citations + longNumber + " and more.", 8 * 1024);
+    const std::string end = "\n\nThat is the end.";
+    ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+    const std::size_t ranges = UIKit::NSLayoutManager::unhyphenatedRanges() - before;
+    EXPECT_GT(ranges, 0u) << "the number longer than a line takes no hyphen";
+    EXPECT_LT(ranges, 100u) << "ranges against hyphens given pango for 1,000 numbers";
+    expectDrawnAsGivenWhole(*paced.list, "Cited: " + citations + longNumber + " and more." + end);
 }
 
 // A large streamed table that has made every row it was given when the answer's end comes with its last

@@ -257,8 +257,12 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
                 return startTakingIn();
             }
             // What comes back is shown from a frame's allowance: a piece is at most a frame's share, in
-            // whole lines, and all go at once, so that colouring one overlaps setting the one before.
-            constexpr std::size_t mostMade = TextIntake::bytesPerFrame;
+            // whole lines, and all go at once, so that colouring one overlaps setting the ones before.
+            // What the answer's end brings goes in quarters of that when workers set them side by
+            // side, so that its last lines are set soon after they are coloured (one worker sets small
+            // pieces no sooner, and each costs it more).
+            const bool sideBySide = !written_ && NSLayoutManager::madeLayoutWorkers() > 1;
+            const std::size_t mostMade = TextIntake::bytesPerFrame / (sideBySide ? 4 : 1);
             bool sent = true;
             while (!rest.empty() && sent) {
                 std::string_view piece = rest;
