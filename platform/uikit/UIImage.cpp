@@ -362,6 +362,8 @@ struct NamedImages {
     std::map<std::string, std::shared_future<UIImagePtr>, std::less<>> images;
 };
 
+thread_local std::size_t decodedHere = 0;
+
 NamedImages& namedImages() {
     static auto* images = new NamedImages;
     return *images;
@@ -405,7 +407,12 @@ UIImagePtr UIImage::named(const std::string& name) {
             cache.images.emplace(key, claim.get_future().share());
     }
     if (found.valid()) return found.get();
+    ++decodedHere;
     return decodeClaimed(dir, name, key, claim);
+}
+
+std::size_t UIImage::namedDecodedOnThisThread() {
+    return decodedHere;
 }
 
 void UIImage::prefetchNamed(const std::vector<std::string>& names) {

@@ -56,6 +56,9 @@ public:
     // Starts decoding these assets on threads of their own, so that `named` finds them decoded, or
     // waits for the decode under way rather than doing it again. Names already asked for are skipped.
     static void prefetchNamed(const std::vector<std::string>& names);
+    // Assets `named` decoded on the calling thread itself since the process started (tests count work
+    // with it).
+    static std::size_t namedDecodedOnThisThread();
     // One of the platform's symbol images (images/system/<name>.svg), as a template drawn in
     // the colour of the text or view around it; absent for an unknown name.
     static std::shared_ptr<const UIImage> systemImageNamed(const std::string& name);

@@ -1,7 +1,9 @@
 // The first answer of a launch, on the chat screen against the local service: what its text needs
 // the first time (its fonts, the parser's memory) is opened while the prompt is written, not in the
 // frames its words come in.
+#include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
@@ -27,6 +29,28 @@ TEST_F(FirstAnswer, TheAnswersFontsAreOpenedWhileThePromptIsWritten) {
     for (int level = 1; level <= 6; ++level) (void)config.headingFont(level)->ascender();
     for (const auto& font : {config.bodyFont, config.inlineCodeFont, config.blockCodeFont}) (void)font->ascender();
     EXPECT_EQ(UIKit::detail::fontDescriptionsMade() - before, 0u) << "fonts of the answer's text opened now";
+
+    const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
+    ASSERT_TRUE(tap(button));
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+}
+
+// So are the pictures a diagram's view shows the first time it is made: those of its buttons and of
+// its loading row. Decoded in the turn the first diagram comes instead, they lengthen a turn that also
+// parses and lays out the answer.
+TEST_F(FirstAnswer, TheDiagramViewsPicturesAreDecodedWhileThePromptIsWritten) {
+    const std::string prompt = "a first diagram";
+    useRecordedAnswer(prompt,
+                      piecedAnswer({"A diagram:\n\n```mermaid\ngraph TD\n  A --> B\n```\n\nThat is all."}));
+    showScreen();
+    type(prompt);
+    settle();
+
+    const std::size_t pictures = UIKit::UIImage::namedDecodedOnThisThread();
+    for (const auto* asset :
+         {&Asset::Mermaid::fullscreen(), &Asset::Mermaid::download(), &Asset::Mermaid::loading()})
+        EXPECT_NE(asset->image(), nullptr) << asset->name;
+    EXPECT_EQ(UIKit::UIImage::namedDecodedOnThisThread() - pictures, 0u) << "pictures decoded now";
 
     const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
     ASSERT_TRUE(tap(button));

@@ -62,6 +62,9 @@ void SendButton::update(const InputViewModel::SendButtonState& state) {
     if (std::holds_alternative<InputViewModel::CanSend>(state) && !sendPicturesAsked_) {
         sendPicturesAsked_ = true;
         UIImage::prefetchNamed({Asset::ChatBottomBar::loading().name, Asset::ChatBottomBar::stop().name});
+        // A diagram's view shows these as soon as it is made.
+        UIImage::prefetchNamed({Asset::Mermaid::fullscreen().name, Asset::Mermaid::download().name,
+                                Asset::Mermaid::loading().name});
         // So is what the answer's first text needs, in a turn of its own.
         Concurrency::MainActor::post([] { ResponseMarkdownAdapter::prepare(); });
     }
