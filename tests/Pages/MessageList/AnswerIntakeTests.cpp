@@ -174,14 +174,17 @@ class AnswerIntake : public ::testing::Test {
             for (int i = 0; i < frames; ++i) nextFrame(*paced.list);
         }
     }
-    // The paced answer's last append and its end, then frames until its views have taken all in.
-    static void endAnswer(ShownList& paced, const std::string& last) {
+    // The paced answer's last append and its end, then frames until its views have taken all in (how
+    // many into `taken`, where given).
+    static void endAnswer(ShownList& paced, const std::string& last, int* taken = nullptr) {
         paced.replay->feed(
             event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(last) + "}"));
         paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
         paced.replay->finish();
         paced.list->layoutIfNeeded();
-        for (int frames = 0; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        int frames = 0;
+        for (; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+        if (taken) *taken = frames;
         ASSERT_FALSE(takesIn(*paced.list));
     }
     // A list showing the code block, being written, once its view has taken all of it in.
@@ -400,12 +403,8 @@ TEST_F(AnswerIntake, CodeWrittenAtAnAppendAFrameIsDrawnWithinTwoFramesOfTheAnswe
     const std::string end = "```\n\nThat is the end.";
     auto paced = startAnswer(start);
     appendInPieces(paced, block, 8 * 1024);
-    paced.replay->feed(event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":)" + json(end) + "}"));
-    paced.replay->feed(event(R"({"p":"response/status","o":"SET","v":"FINISHED"})"));
-    paced.replay->finish();
-    paced.list->layoutIfNeeded();
     int frames = 0;
-    for (; takesIn(*paced.list) && frames < 200; ++frames) nextFrame(*paced.list);
+    ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end, &frames));
     EXPECT_LE(frames, 2) << "frames after the answer's end until all of its code is drawn";
     EXPECT_LE(paced.list->distanceToBottom(), 1);
     expectDrawnAsGivenWhole(*paced.list, start + block + end);
