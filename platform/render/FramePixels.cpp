@@ -36,7 +36,8 @@ std::vector<std::uint32_t> allocate(std::size_t n) {
     constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
     const std::uintptr_t firstHuge = (begin + hugePage - 1) & ~(hugePage - 1);
     const std::uintptr_t lastHuge = end & ~(hugePage - 1);
-    if (lastHuge > firstHuge) ::madvise(reinterpret_cast<void*>(firstHuge), lastHuge - firstHuge, MADV_HUGEPAGE);
+    if (lastHuge > firstHuge)
+        ::madvise(reinterpret_cast<void*>(firstHuge), lastHuge - firstHuge, MADV_HUGEPAGE);
     // Where the system cannot (an older kernel), the pages fault in one by one as they are cleared.
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
