@@ -26,13 +26,18 @@
 #include <cairo.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/perf_event.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pango.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <filesystem>
 #include <thread>
@@ -466,6 +471,62 @@ TEST_F(FirstFrame, DrawsIntoPixelsOfLargePages) {
     const auto large = largePageBytes(pixels, bytes);
     ASSERT_TRUE(large) << "the pixels' mappings are listed";
     EXPECT_GE(*large, static_cast<double>(bytes) / 2) << "of " << bytes << " bytes of pixels";
+}
+
+// The page faults trapped from here on by the calling thread, or also by the threads it starts later
+// once they have ended (those the kernel takes in one call for a range are not traps); none when the
+// system counts none for this process.
+class PageFaultTraps {
+  public:
+    explicit PageFaultTraps(bool withLaterThreads) {
+        perf_event_attr attr{};
+        attr.size = sizeof attr;
+        attr.type = PERF_TYPE_SOFTWARE;
+        attr.config = PERF_COUNT_SW_PAGE_FAULTS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        attr.inherit = withLaterThreads ? 1 : 0;
+        fd_ = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~PageFaultTraps() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::optional<std::uint64_t> count() const {
+        std::uint64_t n = 0;
+        if (fd_ < 0 || ::read(fd_, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return std::nullopt;
+        return n;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Where the system gives no large pages, the pixels of a frame made ahead are faulted in by the kernel
+// in one go: the thread that makes them does not trap once for each 4 KB page.
+TEST_F(FirstFrame, MakesThePixelsAheadWithoutATrapForEachPage) {
+    if (::madvise(nullptr, 0, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+        GTEST_SKIP() << "this system cannot fault in a range in one call";
+    const auto app = launchToFirstFrame();
+    ASSERT_TRUE(firstFrame);
+    // No large pages for this process while the pixels are made, as on a system that has none free.
+    ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0), 0);
+    std::optional<std::uint64_t> aheadTraps;
+    std::shared_ptr<const UIKit::UIImage> frame;
+    {
+        const PageFaultTraps all(true), drawing(false);
+        // The next frame as the window host makes it: its pixels made ahead beside, then drawn into.
+        Render::Snapshot::prepareScreen();
+        frame = Render::Snapshot::ofScene(*app.scene);
+        const auto total = all.count(), own = drawing.count();
+        if (total && own) aheadTraps = *total - *own;
+    }
+    ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    if (!aheadTraps) GTEST_SKIP() << "this system counts no page faults for the process";
+    ASSERT_TRUE(frame);
+    const auto pages = frame->pixels().size() * 4 / 4096;
+    ASSERT_GT(pages, 1000u);
+    // A sanitizer's build still traps on its own record of the pixels, an eighth of their size.
+    EXPECT_LT(*aheadTraps, pages / 2) << "of " << pages << " pages of pixels";
 }
 
 // The launch looks up dozens of settings and reads each settings file once: the shipped defaults
