@@ -109,6 +109,16 @@ extern "C" void pango_font_map_list_families(PangoFontMap* map, PangoFontFamily*
     real(map, families, count);
 }
 
+// Listings of all the installed fonts pango makes (for its families, again whenever its map changes).
+std::atomic<int> fontListings{0};
+extern "C" FcFontSet* FcFontSetList(FcConfig* config, FcFontSet** sets, int count, FcPattern* pattern,
+                                    FcObjectSet* objects) {
+    using Real = FcFontSet* (*)(FcConfig*, FcFontSet**, int, FcPattern*, FcObjectSet*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "FcFontSetList"));
+    ++fontListings;
+    return real(config, sets, count, pattern, objects);
+}
+
 // The pixels cairo fills with one colour, each fill as pixman is asked for it.
 std::atomic<long long> filledPixels{0};
 extern "C" int pixman_fill(std::uint32_t* bits, int stride, int bpp, int x, int y, int width, int height,
@@ -213,6 +223,14 @@ TEST_F(FirstFrame, SortsEachFontOnce) {
 TEST_F(FirstFrame, ListsNoFontFamilies) {
     const auto app = launchToFirstFrame();
     EXPECT_EQ(familyListings.load(), 0);
+}
+
+// The font map is left as it is made: a map set to another resolution lists all the installed fonts
+// into families again, which the first frame has no use for.
+TEST_F(FirstFrame, ListsTheInstalledFontsForNoFamilies) {
+    const auto before = fontListings.load();
+    const auto app = launchToFirstFrame();
+    EXPECT_EQ(fontListings.load() - before, 0);
 }
 
 // The first frame maps no library it has no use for: its icons come drawn ahead, and the SVG renderer,
