@@ -386,6 +386,14 @@ TEST_F(FirstFrame, SolvesTheScreenOnlyAsOftenAsItChanges) {
     EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 11u);
 }
 
+// The composer's row of toggles is fitted to its width once: the later layout passes that find its
+// width and its toggles as they were fit nothing again.
+TEST_F(FirstFrame, FitsTheTogglesOnce) {
+    const auto before = UIKit::LayoutEngine::fittingCount();
+    const auto app = launchToFirstFrame();
+    EXPECT_EQ(UIKit::LayoutEngine::fittingCount() - before, 1u);
+}
+
 // The threads of the process now, by id, with their names.
 std::map<std::string, std::string> threadNames() {
     std::map<std::string, std::string> names;
