@@ -362,6 +362,7 @@ int gConstraintGeneration = 0;
 // Starts above 0, which marks an engine that has not settled.
 std::uint64_t gInputGeneration = 1;
 std::uint64_t gSolves = 0;
+std::uint64_t gFittings = 0;
 std::uint64_t gMovedSolves = 0;
 std::uint64_t gViewsChecked = 0;
 
@@ -426,6 +427,7 @@ void LayoutEngine::noteInputsOf(const UIView& view) {
 }
 std::uint64_t LayoutEngine::inputGeneration() { return gInputGeneration; }
 std::uint64_t LayoutEngine::solveCount() { return gSolves; }
+std::uint64_t LayoutEngine::fittingCount() { return gFittings; }
 std::uint64_t LayoutEngine::movedSolveCount() { return gMovedSolves; }
 std::uint64_t LayoutEngine::viewsCheckedCount() { return gViewsChecked; }
 
@@ -763,6 +765,7 @@ bool LayoutEngine::update() {
 }
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical) {
+    ++gFittings;
     std::map<Key, Wanted> wanted;
     Collector collector(view, &view, wanted, 1);
     collector.collect();

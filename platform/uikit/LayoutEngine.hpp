@@ -53,6 +53,8 @@ public:
     static std::uint64_t inputGeneration();
     // Passes that collected and solved a tree, since launch.
     static std::uint64_t solveCount();
+    // Subtrees solved for their fitting size, since launch.
+    static std::uint64_t fittingCount();
     // Passes that only moved the constants of frames and bounds origins that moved, since launch.
     static std::uint64_t movedSolveCount();
     // The views settled passes looked at again to know that what they read still holds, since launch.

@@ -19,9 +19,11 @@ namespace UIKit::detail {
 
 namespace {
 
+// At the map's own resolution: sizes are given in pixels, so the resolution only goes into the patterns
+// fontconfig is asked for, and pango's own contexts (the one it measures a font's average width with)
+// ask for the very patterns ours do. A map set to another resolution lists every installed family again.
 PangoContext* makeContext(PangoFontMap* map) {
     PangoContext* c = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(c, 72);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -58,7 +60,6 @@ PangoContext* leftToRightPangoContext() {
 
 std::pair<PangoContext*, PangoContext*> newPangoContexts() {
     PangoFontMap* map = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
     PangoContext* own = makeContext(map);
     PangoContext* leftToRight = makeContext(map);
     pango_context_set_base_dir(leftToRight, PANGO_DIRECTION_LTR);
@@ -130,17 +131,14 @@ int resolvedWeight(const std::string& family, int weight, bool italic) {
 namespace {
 std::size_t descriptionsMade = 0;
 
-// Pango measures a font's average width once through a context of its own, at the map's resolution
-// and with the font's own family. At ours, and with the app's own families naming no second family
-// (fontconfig puts the Han face right after them), that context asks for the very set the text
-// sorted already, not for one more. Set once, on the first description, which waits for fontconfig's
-// set-up anyway: the map's new resolution lists the installed families again.
+// With the app's own families naming no second family (fontconfig puts the Han face right after them),
+// pango's own measure of a font's average width asks for the very set the text sorted already, not for
+// one more. Set once, on the first description, which waits for fontconfig's set-up anyway.
 bool hanFaceFollowsOwnFamilies() {
     static const bool ruled = [] {
         PangoFontMap* map = pango_context_get_font_map(pangoContext());
         FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
         if (!config) config = FcConfigGetCurrent();
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         std::string rules = "<?xml version=\"1.0\"?><fontconfig>";
         for (const char* family : {UIFont::systemFamily, UIFont::monospacedFamily})
             rules += std::string("<match target=\"pattern\"><test name=\"family\"><string>") + family +

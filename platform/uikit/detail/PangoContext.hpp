@@ -3,8 +3,8 @@
 #include <cstddef>
 
 // Private to the UIKit stand-in and the renderer: the one pango context text is measured and
-// drawn with (72 dpi, so pango units are points; hinting off, so sizes do not depend on the
-// scale of the surface).
+// drawn with (font sizes given in pixels, so pango units are points; hinting off, so sizes do not
+// depend on the scale of the surface).
 
 #include <string>
 #include <utility>

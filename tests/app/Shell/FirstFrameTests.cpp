@@ -114,6 +114,16 @@ extern "C" void pango_font_map_list_families(PangoFontMap* map, PangoFontFamily*
     real(map, families, count);
 }
 
+// Listings of all the installed fonts pango makes (for its families, again whenever its map changes).
+std::atomic<int> fontListings{0};
+extern "C" FcFontSet* FcFontSetList(FcConfig* config, FcFontSet** sets, int count, FcPattern* pattern,
+                                    FcObjectSet* objects) {
+    using Real = FcFontSet* (*)(FcConfig*, FcFontSet**, int, FcPattern*, FcObjectSet*);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "FcFontSetList"));
+    ++fontListings;
+    return real(config, sets, count, pattern, objects);
+}
+
 // The pixels cairo fills with one colour, each fill as pixman is asked for it.
 std::atomic<long long> filledPixels{0};
 extern "C" int pixman_fill(std::uint32_t* bits, int stride, int bpp, int x, int y, int width, int height,
@@ -218,6 +228,14 @@ TEST_F(FirstFrame, SortsEachFontOnce) {
 TEST_F(FirstFrame, ListsNoFontFamilies) {
     const auto app = launchToFirstFrame();
     EXPECT_EQ(familyListings.load(), 0);
+}
+
+// The font map is left as it is made: a map set to another resolution lists all the installed fonts
+// into families again, which the first frame has no use for.
+TEST_F(FirstFrame, ListsTheInstalledFontsForNoFamilies) {
+    const auto before = fontListings.load();
+    const auto app = launchToFirstFrame();
+    EXPECT_EQ(fontListings.load() - before, 0);
 }
 
 // The first frame maps no library it has no use for: its icons come drawn ahead, and the SVG renderer,
@@ -371,6 +389,14 @@ TEST_F(FirstFrame, SolvesTheScreenOnlyAsOftenAsItChanges) {
     const auto solvesBefore = UIKit::LayoutEngine::solveCount();
     const auto app = launchToFirstFrame();
     EXPECT_LE(UIKit::LayoutEngine::solveCount() - solvesBefore, 11u);
+}
+
+// The composer's row of toggles is fitted to its width once: the later layout passes that find its
+// width and its toggles as they were fit nothing again.
+TEST_F(FirstFrame, FitsTheTogglesOnce) {
+    const auto before = UIKit::LayoutEngine::fittingCount();
+    const auto app = launchToFirstFrame();
+    EXPECT_EQ(UIKit::LayoutEngine::fittingCount() - before, 1u);
 }
 
 // The threads of the process now, by id, with their names.

@@ -81,8 +81,18 @@ void ToggleButtonGroup::apply(const AppModels::ModelConfig& modelConfig) {
     updateTouchExtensions();
 }
 
+ToggleButtonGroup::FitInputs ToggleButtonGroup::fitInputs() const {
+    FitInputs inputs{bounds().width(), {}};
+    for (const auto& button : toggleButtons)
+        inputs.toggles.emplace_back(button->isHidden(), button->displayMode, button->label->text(),
+                                    button->label->font(), button->icon->image());
+    return inputs;
+}
+
 void ToggleButtonGroup::layoutSubviews() {
     UIScrollView::layoutSubviews();
+    // A pass that finds the row as the last fit left it has nothing to fit again.
+    if (fitted_ && *fitted_ == fitInputs()) return;
     const CGFloat width = bounds().width();
     for (const auto mode : {ToggleButton::DisplayMode::fontSize14, ToggleButton::DisplayMode::fontSize12,
                             ToggleButton::DisplayMode::fontSize10}) {
@@ -99,6 +109,7 @@ void ToggleButtonGroup::layoutSubviews() {
                                        .width;
         if (stackWidth <= width) break;
     }
+    fitted_ = fitInputs();
 }
 
 bool ToggleButtonGroup::pointInside(CGPoint point, const UIEvent*) const {

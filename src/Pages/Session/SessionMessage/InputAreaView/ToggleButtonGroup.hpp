@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
@@ -29,6 +32,18 @@ class ToggleButtonGroup : public UIKit::UIScrollView {
   private:
     void bindModelConfig();
     void updateTouchExtensions();
+
+    // What a fit of the row reads: its width and, for each toggle, whether it shows, its mode, text
+    // and icon.
+    struct FitInputs {
+        UIKit::CGFloat width = 0;
+        std::vector<std::tuple<bool, std::optional<ToggleButton::DisplayMode>, std::string, UIKit::UIFontPtr,
+                               UIKit::UIImagePtr>>
+            toggles;
+        friend bool operator==(const FitInputs&, const FitInputs&) = default;
+    };
+    FitInputs fitInputs() const;
+    std::optional<FitInputs> fitted_;
 
     Combine::AnyCancellable configListener_;
 };
