@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <boost/json/serialize.hpp>
@@ -134,6 +135,22 @@ TEST_F(ChatScreenDiagrams, ADiagramAnAnswerDrewBeforeEndsDrawnWholeInTheNextAnsw
     settle();
     ASSERT_TRUE(shownViewer());
     EXPECT_EQ(shownViewer()->messageId(), list().displayedMessages().back()->id);
+}
+
+// A diagram shows its picture, its source hidden: the frames that take the answer in open no code
+// highlighter, which would colour nothing there.
+TEST_F(ChatScreenDiagrams, ADiagramsHiddenSourceOpensNoHighlighter) {
+    const auto highlighterMapped = [] {
+        void* library = ::dlopen("libvt_highlight_engine.so", RTLD_NOW | RTLD_NOLOAD);
+        if (library) ::dlclose(library);
+        return library != nullptr;
+    };
+    ASSERT_FALSE(highlighterMapped());
+    useAnswers({{"draw the plan", {"The plan:\n\n", fenced(longFlowchart(6)), "Done."}}});
+    ASSERT_TRUE(sendAndWait("draw the plan"));
+    ASSERT_TRUE(runFrames([&] { return diagramSettled(0); }));
+    ASSERT_FALSE(diagramOfLastAnswer(0)->isCode());
+    EXPECT_FALSE(highlighterMapped()) << "a highlighter is opened for a source no one sees";
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "src/foundation/ImageAssets.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
@@ -51,6 +52,27 @@ TEST_F(FirstAnswer, TheDiagramViewsPicturesAreDecodedWhileThePromptIsWritten) {
          {&Asset::Mermaid::fullscreen(), &Asset::Mermaid::download(), &Asset::Mermaid::loading()})
         EXPECT_NE(asset->image(), nullptr) << asset->name;
     EXPECT_EQ(UIKit::UIImage::namedDecodedOnThisThread() - pictures, 0u) << "pictures decoded now";
+
+    const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
+    ASSERT_TRUE(tap(button));
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+}
+
+// And the fonts a diagram's card is set in: the card made once the prompt is written opens none.
+// Opened by the first card instead, they lengthen the turn the first diagram comes in.
+TEST_F(FirstAnswer, TheDiagramCardsFontsAreOpenedWhileThePromptIsWritten) {
+    const std::string prompt = "a first diagram";
+    useRecordedAnswer(prompt,
+                      piecedAnswer({"A diagram:\n\n```mermaid\ngraph TD\n  A --> B\n```\n\nThat is all."}));
+    showScreen();
+    type(prompt);
+    settle();
+
+    const std::uint64_t before = UIKit::UIFont::fontsMeasured();
+    const auto card = MermaidView<ResponseMarkdownAdapter>::make(nullptr);
+    card->setFrame({0, 0, 361, 420});
+    card->layoutIfNeeded();
+    EXPECT_EQ(UIKit::UIFont::fontsMeasured() - before, 0u) << "fonts of the diagram's card opened now";
 
     const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
     ASSERT_TRUE(tap(button));

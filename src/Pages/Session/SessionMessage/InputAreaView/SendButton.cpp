@@ -8,6 +8,7 @@
 #include "platform/uikit/CABasicAnimation.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BottomBarIcon.hpp"
 #include "src/Views/UIKit/HotareaExtendableView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 #include "src/foundation/ImageAssets.hpp"
 
@@ -66,7 +67,10 @@ void SendButton::update(const InputViewModel::SendButtonState& state) {
         UIImage::prefetchNamed({Asset::Mermaid::fullscreen().name, Asset::Mermaid::download().name,
                                 Asset::Mermaid::loading().name});
         // So is what the answer's first text needs, in a turn of its own.
-        Concurrency::MainActor::post([] { ResponseMarkdownAdapter::prepare(); });
+        Concurrency::MainActor::post([] {
+            ResponseMarkdownAdapter::prepare();
+            MermaidView<ResponseMarkdownAdapter>::prepareFonts();
+        });
     }
     const bool loading = std::holds_alternative<InputViewModel::Loading>(state);
     const bool canStop = std::holds_alternative<InputViewModel::CanStop>(state);

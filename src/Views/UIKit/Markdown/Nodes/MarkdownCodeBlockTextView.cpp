@@ -198,10 +198,13 @@ void MarkdownCodeBlockTextView<Adapter>::update(std::string code, std::optional<
 template <MarkdownAdapter Adapter>
 void MarkdownCodeBlockTextView<Adapter>::highlight() {
     ++highlightCount_;
+    const std::string_view trimmed = trimmedCodeSpaces(code_);
+    // No code yet, none shown: nothing to colour, and no highlighter to open for it (a diagram's source
+    // waits so, hidden behind its picture).
+    if (trimmed.empty() && attributedText().length() == 0 && !kept_ && making_.empty()) return steps_.stop();
     const bool dark = traitCollection().userInterfaceStyle == UIUserInterfaceStyle::dark;
     auto* highlighter = sharedHighlighter();
     if (highlighter) highlighter->setTheme(dark ? "atom-one-dark" : "xcode");
-    const std::string_view trimmed = trimmedCodeSpaces(code_);
 
     // Lines before the last one shown keep their colours: each line's colours follow from the lines
     // before it only.

@@ -45,6 +45,14 @@ MermaidView<Adapter>::MermaidView(std::shared_ptr<AgentMessageContext> context)
       compactMermaidButtonGroup_(UIView::make()) {}
 
 template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::prepareFonts() {
+    const CGFloat banner = BlockCodeNodeView<Adapter>::bannerFontSize();
+    for (const auto& font : {UIFont::systemFont(13, UIFontWeightMedium), UIFont::systemFont(13),
+                             UIFont::systemFont(banner, UIFontWeightMedium), UIFont::systemFont(banner)})
+        (void)font->ascender();
+}
+
+template <MarkdownAdapter Adapter>
 std::shared_ptr<MermaidView<Adapter>> MermaidView<Adapter>::make(
     std::shared_ptr<AgentMessageContext> context) {
     auto view = std::make_shared<MermaidView>(std::move(context));

@@ -29,6 +29,9 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     explicit MermaidView(std::shared_ptr<AgentMessageContext> context);
     // Made with its layout built and its switch wired.
     static std::shared_ptr<MermaidView> make(std::shared_ptr<AgentMessageContext> context);
+    // Opens the fonts of the card's banner, buttons, switch and loading row: the first card made finds
+    // them open.
+    static void prepareFonts();
     std::string_view className() const override { return "MermaidView"; }
 
     void setupLayout() override;
