@@ -320,8 +320,8 @@ void InputViewModel::updateSendButtonState() {
     const auto state = computeSendButtonState();
     // Stop turned back while a frame is made (the stream's end, in the frame that shows the answer's last
     // words) waits for the next frame: that frame has less to do, and taps made on it still reach stop.
-    if (UIKit::CADisplayLink::isDelivering() && std::holds_alternative<CanStop>(sendButtonState.wrappedValue()) &&
-        !std::holds_alternative<CanStop>(state)) {
+    const bool showsStop = std::holds_alternative<CanStop>(sendButtonState.wrappedValue());
+    if (showsStop && !std::holds_alternative<CanStop>(state) && UIKit::CADisplayLink::isDelivering()) {
         if (stopEnds_) return;
         stopEnds_ = UIKit::CADisplayLink::make([weak = weak_from_this()](UIKit::CADisplayLink&) {
             if (const auto self = weak.lock()) self->applySendButtonState(self->computeSendButtonState());
