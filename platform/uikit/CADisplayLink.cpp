@@ -11,6 +11,7 @@ namespace {
 struct Registry {
     std::vector<std::shared_ptr<CADisplayLink>> links;
     double lastFrame = 0;
+    int delivering = 0;
 };
 Registry& registry() {
     static Registry r;
@@ -60,7 +61,9 @@ void CADisplayLink::frame(double now) {
     r.lastFrame = now;
     const double interval = screenInterval();
     const auto links = r.links;  // links added while firing start with the next frame
+    ++r.delivering;
     for (const auto& link : links) link->fire(now, interval);
+    --r.delivering;
 }
 
 int CADisplayLink::step(double seconds) {
@@ -77,6 +80,7 @@ int CADisplayLink::step(double seconds) {
 }
 
 double CADisplayLink::lastFrameTime() { return registry().lastFrame; }
+bool CADisplayLink::isDelivering() { return registry().delivering > 0; }
 std::size_t CADisplayLink::activeCount() { return registry().links.size(); }
 std::size_t CADisplayLink::runningCount() {
     const auto& links = registry().links;

@@ -47,6 +47,8 @@ public:
     static int step(double seconds);
     // The media time of the last frame delivered.
     static double lastFrameTime();
+    // Whether the links of a frame are being fired: what changes now is drawn by that frame.
+    static bool isDelivering();
     // Links added and not invalidated.
     static std::size_t activeCount();
     // Of those, the ones not paused: they want the next frame.

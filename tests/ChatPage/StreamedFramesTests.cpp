@@ -5,6 +5,9 @@
 #include "platform/host/WindowHost.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace StreamedFramesTests {
@@ -39,7 +42,11 @@ class StreamedFrames : public ChatScreenFixture {
   protected:
     // Sends the prompt and opens the host's loop (`host`); notes the screen's size and area.
     void streamInHost(const std::vector<std::string>& deltas) {
-        useRecordedAnswer("one by one please", slowAnswer(deltas));
+        streamAnswersInHost({{"one by one please", slowAnswer(deltas)}});
+    }
+    // The same with recorded answers to prompts: the one to "one by one please" is sent.
+    void streamAnswersInHost(const std::map<std::string, std::string>& answers) {
+        useRecordedAnswers(answers);
         showScreen();
         send("one by one please");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -239,6 +246,46 @@ TEST_F(StreamedFrames, TheFirstWordsFrameReadsNoFonts) {
     const auto measured = UIKit::UIFont::fontsMeasured();
     ASSERT_TRUE(drawUntilShown(loop, deltas[0])) << "the first words were never drawn";
     EXPECT_EQ(UIKit::UIFont::fontsMeasured() - measured, 0u) << "the first words' frame read fonts";
+}
+
+// The frame that shows the answer's end still shows stop, and does no more for it: the button turns back
+// into send on the next frame, where a tap sends what was typed.
+TEST_F(StreamedFrames, StopTurnsBackIntoSendOnTheFrameAfterTheAnswersEnd) {
+    std::string events = slowAnswer({"The whole answer."});
+    // The service closes the stream a while after it says the answer is finished.
+    const auto close = events.find("event: finish");
+    ASSERT_NE(close, std::string::npos);
+    events.insert(close, ": pause 1000\n");
+    ASSERT_NO_FATAL_FAILURE(streamAnswersInHost({{"one by one please", events},
+                                                 {"and then", slowAnswer({"More."})}}));
+    auto& loop = *host;
+    const auto& state = composer().inputViewModel()->sendButtonState;
+    const auto& button = *composer().actionAreaView()->primaryButtons().send;
+    const auto settled = [&] {
+        const auto shown = list().displayedMessages();
+        return !shown.empty() && shown.back()->role == AppModels::MessageRole::assistant &&
+               shown.back()->status != AppModels::MessageStatus::wip;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!settled()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the answer never ended";
+        loop.turn(limit);
+    }
+    ASSERT_EQ(answer(), "The whole answer.");
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanStop>(state.wrappedValue()))
+        << "the frame that shows the answer's end turned stop back";
+    EXPECT_EQ(button.accessibilityLabel, Foundation::localizedString("stop"));
+    ASSERT_TRUE(loop.turn(limit)) << "no frame came after the answer's end";
+    EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(state.wrappedValue()));
+    EXPECT_EQ(button.accessibilityLabel, Foundation::localizedString("send"));
+
+    type("and then");
+    ASSERT_TRUE(std::holds_alternative<InputViewModel::CanSend>(state.wrappedValue()));
+    ASSERT_TRUE(tap(*button.sendButton));
+    ASSERT_TRUE(runFrames([&] {
+        const auto shown = list().displayedMessages();
+        return shown.size() >= 4 && shown[2]->role == AppModels::MessageRole::user;
+    })) << "the tap after the answer's end sent nothing";
 }
 
 }  // namespace StreamedFramesTests

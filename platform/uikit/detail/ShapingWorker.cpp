@@ -25,8 +25,10 @@ namespace UIKit::detail {
 
 namespace {
 
-// Sets of code go to up to three more workers, beside the first: each has its own fonts and lock.
-constexpr std::size_t kWorkers = 4;
+// Sets of code go to up to four more workers, beside the first, which sets prose only: a paragraph
+// growing is never held behind code waiting for its colours. Each has its own fonts and lock.
+constexpr std::size_t kPlannedWorkers = 4;
+constexpr std::size_t kWorkers = kPlannedWorkers + 1;
 static_assert(std::extent_v<decltype(HeldFonts::held)> == kWorkers);
 
 std::recursive_mutex& lockOf(std::size_t index) {
@@ -413,7 +415,7 @@ struct Workers {
     ShapingWorker::Ticket submitted = 0;
     // With the main thread and the planner busy, each worker needs a core of its own: a long code block
     // is set by as many side by side as the machine has cores for.
-    const std::size_t used = std::clamp<std::size_t>(usableCores(), 3, kWorkers + 2) - 2;
+    const std::size_t used = std::clamp<std::size_t>(usableCores(), 3, kPlannedWorkers + 2) - 2;
     ~Workers() {
         if (planner) planner->stop();
         for (auto& w : workers) w.reset();
@@ -441,9 +443,10 @@ std::recursive_mutex& ShapingWorker::lock() {
 ShapingWorker::Ticket ShapingWorker::submit(Job job) {
     lock();
     auto& all = workers();
-    // A planned job (code, coloured on the planner's thread) goes to the worker with the fewest jobs
-    // waiting, a later one when they have as many, so that the pieces of a long text are set side by
-    // side and prose is not held behind them; the others go to the first, which grows paragraphs.
+    // A planned job (code, coloured on the planner's thread) goes to the planned worker with the fewest
+    // jobs waiting, a later one when they have as many, so that the pieces of a long text are set side
+    // by side; the others go to the first, which grows paragraphs and takes no planned job: it would
+    // wait there for the planner's colours with the paragraphs queued behind.
     std::size_t index = 0;
     if (job.plan) {
         if (!all.planner) {
@@ -453,10 +456,10 @@ ShapingWorker::Ticket ShapingWorker::submit(Job job) {
                 if (auto& planner = workers().planner) planner->end();
             });
         }
-        for (std::size_t i = 1; i < all.used; ++i) {
+        index = 1;
+        for (std::size_t i = 1; i <= all.used; ++i) {
             if (!all.workers[i]) all.workers[i].emplace(i);
-            if (all.workers[i]->waiting() <= (all.workers[index] ? all.workers[index]->waiting() : 0))
-                index = i;
+            if (all.workers[i]->waiting() <= all.workers[index]->waiting()) index = i;
         }
     }
     auto& w = all.workers[index];

@@ -15,11 +15,11 @@ typedef struct _PangoLayout PangoLayout;
 namespace UIKit::detail {
 
 // Sets paragraphs in pango layouts on threads of their own, so that text arriving faster than a frame
-// can shape it is set beside the main thread: one worker, and up to three more for planned jobs when the
-// machine has the cores. Each worker has a font map and contexts of its own (pango shares no font
-// between threads); a layout it made is handed to the main thread whole, lines and extents computed,
-// through the cache of paragraph layouts, and the main thread draws it, measures it in it or lets it go
-// only under the workers' locks, which each worker holds one layout at a time.
+// can shape it is set beside the main thread: one worker for prose, and one to four more for planned
+// jobs (code), as the machine has the cores. Each worker has a font map and contexts of its own (pango
+// shares no font between threads); a layout it made is handed to the main thread whole, lines and
+// extents computed, through the cache of paragraph layouts, and the main thread draws it, measures it
+// in it or lets it go only under the workers' locks, which each worker holds one layout at a time.
 class ShapingWorker {
   public:
     struct Paragraph {

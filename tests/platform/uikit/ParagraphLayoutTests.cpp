@@ -2,8 +2,12 @@
 #include <malloc.h>
 #include <pango/pango.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/uikit/NSAttributedString.hpp"
@@ -12,6 +16,7 @@
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
+#include "platform/uikit/detail/ShapingWorker.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 // The address sanitizer's count of bytes allocated and not yet freed, when its runtime is linked in.
@@ -443,6 +448,38 @@ TEST(ParagraphLayout, AGrowingLastParagraphIsSetAsTheWholeOfIt) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// Code sent beside the main thread waits there for its colours; a paragraph sent after more code than
+// there are workers for it is set all the same, and the code when its colours come.
+TEST(ParagraphLayout, AParagraphSentAfterCodeIsNotHeldBehindItsColours) {
+    std::promise<void> coloured;
+    const std::shared_future<void> colours = coloured.get_future().share();
+    std::vector<std::uint64_t> code;
+    for (std::size_t i = 0; i <= detail::ShapingWorker::plannedWorkers(); ++i) {
+        code.push_back(TextLayout::prepareMade(
+            [colours, i] {
+                colours.wait();
+                return std::optional(NSAttributedString("int line" + std::to_string(i) + " = 1;"));
+            },
+            at(300), {}));
+        ASSERT_NE(code.back(), 0u);
+    }
+    std::string words;
+    for (int i = 0; i < 400; ++i) words += "held" + std::to_string(i) + " ";
+    const std::uint64_t prose = TextLayout::prepare(NSAttributedString("First.\n" + words), at(300), 0);
+    ASSERT_NE(prose, 0u);
+    // A guard for the failure only: set, it is found at once.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!TextLayout::isPrepared(prose) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool proseSet = TextLayout::isPrepared(prose);
+    const bool codeSet = TextLayout::isPrepared(code.back());
+    coloured.set_value();
+    TextLayout::waitForPrepared();
+    EXPECT_TRUE(proseSet) << "the paragraph waited for the code's colours";
+    EXPECT_FALSE(codeSet);
+    for (const auto ticket : code) EXPECT_TRUE(TextLayout::isPrepared(ticket));
 }
 
 }  // namespace ParagraphLayoutTests

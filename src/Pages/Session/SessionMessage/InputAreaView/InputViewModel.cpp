@@ -5,12 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ChatOperation.hpp"
@@ -229,6 +231,7 @@ InputViewModel::InputViewModel(std::shared_ptr<MessageViewModel> viewModel,
 }
 
 InputViewModel::~InputViewModel() {
+    if (stopEnds_) stopEnds_->invalidate();
     if (voiceLoadingContext->loadingTask) voiceLoadingContext->loadingTask->cancel();
 }
 
@@ -315,6 +318,22 @@ InputViewModel::SendButtonState InputViewModel::computeSendButtonState() const {
 
 void InputViewModel::updateSendButtonState() {
     const auto state = computeSendButtonState();
+    // Stop turned back while a frame is made (the stream's end, in the frame that shows the answer's last
+    // words) waits for the next frame: that frame has less to do, and taps made on it still reach stop.
+    const bool showsStop = std::holds_alternative<CanStop>(sendButtonState.wrappedValue());
+    if (showsStop && !std::holds_alternative<CanStop>(state) && UIKit::CADisplayLink::isDelivering()) {
+        if (stopEnds_) return;
+        stopEnds_ = UIKit::CADisplayLink::make([weak = weak_from_this()](UIKit::CADisplayLink&) {
+            if (const auto self = weak.lock()) self->applySendButtonState(self->computeSendButtonState());
+        });
+        stopEnds_->addToMainRunLoop();
+        return;
+    }
+    applySendButtonState(state);
+}
+
+void InputViewModel::applySendButtonState(const SendButtonState& state) {
+    if (stopEnds_) std::exchange(stopEnds_, nullptr)->invalidate();
     if (!(state == sendButtonState.wrappedValue())) sendButtonState = state;
 }
 

@@ -16,6 +16,10 @@
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Message.hpp"
 
+namespace UIKit {
+class CADisplayLink;
+}
+
 class MessageViewModel;
 class OperationViewModel;
 class SearchOperation;
@@ -261,6 +265,10 @@ class InputViewModel : public std::enable_shared_from_this<InputViewModel> {
     void updateUploadBtnState();
     std::shared_ptr<AppModels::ModelConfig> currentModelConfig() const;
 
+    void applySendButtonState(const SendButtonState& state);
+
     Combine::Cancellables cancels_;
     std::vector<Foundation::NotificationCenter::Observation> observations_;
+    // The stop button's change back, waiting for the next frame.
+    std::shared_ptr<UIKit::CADisplayLink> stopEnds_;
 };
