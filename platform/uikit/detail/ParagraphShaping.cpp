@@ -2,11 +2,17 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/uikit/detail/ShapingWorker.hpp"
 
 namespace UIKit::detail {
 
 namespace {
+
+// The width a layout's one unwrapped left-to-right line takes, in pango units, plus one.
+constexpr const char* kOneLineWidth = "vt-one-line-width";
 
 void insert(PangoAttrList* list, PangoAttribute* a, std::size_t start, std::size_t end) {
     a->start_index = static_cast<guint>(start);
@@ -91,10 +97,28 @@ std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
 PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings,
                                        bool cached) const {
     std::string key;
+    // A left-aligned paragraph that fits on one line is the same at any width it fits in: it is kept as
+    // if set at no width too, and found so for a width it fits in (a table's cells, measured at one
+    // width and shown at their column's).
+    const bool anyWidth = cached && settings.alignment == PANGO_ALIGN_LEFT && !settings.justify &&
+                          !settings.ellipsize;
+    const auto unboundedKey = [&] {
+        ParagraphSettings unbounded = settings;
+        unbounded.width = -1;
+        return layoutKey(from, to, unbounded);
+    };
     if (cached) {
         key = layoutKey(from, to, settings);
-        if (find)
+        if (find) {
             if (PangoLayout* found = find(key)) return found;
+            if (anyWidth && settings.width > 0)
+                if (PangoLayout* found = find(unboundedKey())) {
+                    const auto fits =
+                        reinterpret_cast<std::intptr_t>(g_object_get_data(G_OBJECT(found), kOneLineWidth));
+                    if (fits > 0 && fits - 1 <= settings.width) return found;
+                    ShapingWorker::unref(found);
+                }
+        }
     }
     if (shaped) *shaped += to - from;
     const auto held = hold ? hold() : std::unique_lock<std::recursive_mutex>();
@@ -114,6 +138,17 @@ PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const P
     settings.apply(layout);
     if (made) made(layout);
     if (cached && keep) keep(key, layout);
+    // Left is left in a left-to-right line of a left-to-right context only: elsewhere pango flips it.
+    const PangoDirection base = pango_context_get_base_dir(pango_layout_get_context(layout));
+    if (anyWidth && !pango_layout_is_wrapped(layout) &&
+        pango_layout_get_line_readonly(layout, 0)->resolved_dir == PANGO_DIRECTION_LTR &&
+        (base == PANGO_DIRECTION_LTR || base == PANGO_DIRECTION_WEAK_LTR || base == PANGO_DIRECTION_NEUTRAL)) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const std::intptr_t width = std::max(0, logical.x + logical.width);
+        g_object_set_data(G_OBJECT(layout), kOneLineWidth, reinterpret_cast<void*>(width + 1));
+        if (keep && settings.width > 0) keep(unboundedKey(), layout);
+    }
     return layout;
 }
 
