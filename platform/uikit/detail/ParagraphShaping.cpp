@@ -142,7 +142,8 @@ PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const P
     const PangoDirection base = pango_context_get_base_dir(pango_layout_get_context(layout));
     if (anyWidth && !pango_layout_is_wrapped(layout) &&
         pango_layout_get_line_readonly(layout, 0)->resolved_dir == PANGO_DIRECTION_LTR &&
-        (base == PANGO_DIRECTION_LTR || base == PANGO_DIRECTION_WEAK_LTR || base == PANGO_DIRECTION_NEUTRAL)) {
+        (base == PANGO_DIRECTION_LTR || base == PANGO_DIRECTION_WEAK_LTR ||
+         base == PANGO_DIRECTION_NEUTRAL)) {
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         const std::intptr_t width = std::max(0, logical.x + logical.width);

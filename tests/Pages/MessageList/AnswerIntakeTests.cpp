@@ -687,7 +687,8 @@ TEST_F(AnswerIntake, RowsOfAStreamedTableShowTheCellTextsTheWorkerSet) {
     ASSERT_NE(streamed, nullptr);
     const std::size_t before = UIKit::NSLayoutManager::bytesShaped();
     std::size_t most = 0;
-    for (std::size_t at = first, frames = 0; at < table.size() || streamed->inner().rowCount() < 301; ++frames) {
+    for (std::size_t at = first, frames = 0; at < table.size() || streamed->inner().rowCount() < 301;
+         ++frames) {
         ASSERT_LT(frames, 400u) << "the table makes its rows";
         const std::size_t shaped = UIKit::NSLayoutManager::bytesShaped();
         if (at < table.size()) {
@@ -704,6 +705,28 @@ TEST_F(AnswerIntake, RowsOfAStreamedTableShowTheCellTextsTheWorkerSet) {
     EXPECT_LT(most, 128u) << "bytes shaped on the main thread in a frame";
     ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
     expectDrawnAsGivenWhole(*paced.list, start + table + end);
+}
+
+// A table of 300 rows arriving in appends of 8 KB, a frame after each: every pass sends the cells of
+// rows to come to be measured beside the main thread only as far as a few passes ahead of the rows it
+// makes, so that what a frame prepares follows what it makes, not what has arrived.
+TEST_F(AnswerIntake, AStreamedTableSendsItsCellsToBeMeasuredAFewPassesAhead) {
+    const std::string table = wideTable(300);
+    auto paced = startAnswer("The table:\n\n");
+    std::size_t most = 0;
+    for (std::size_t at = 0; at < table.size(); at += 8 * 1024) {
+        appendInPieces(paced, table.substr(at, 8 * 1024), 8 * 1024);
+        if (auto* streamed = tableIn(*paced.list)) most = std::max(most, streamed->inner().rowsSentAhead());
+    }
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    for (int frames = 0; streamed->inner().rowCount() < 301 && frames < 400; ++frames) {
+        nextFrame(*paced.list);
+        most = std::max(most, streamed->inner().rowsSentAhead());
+    }
+    EXPECT_EQ(streamed->inner().rowCount(), 301u);
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, 40u) << "rows sent to be measured and not made";
 }
 
 }  // namespace AnswerIntakeTests
