@@ -97,9 +97,9 @@ std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
 PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings,
                                        bool cached) const {
     std::string key;
-    // A left-aligned paragraph that fits on one line is the same at any width it fits in: it is kept as
-    // if set at no width too, and found so for a width it fits in (a table's cells, measured at one
-    // width and shown at their column's).
+    // A left-aligned paragraph that fits on one line is the same at any width it fits in (paragraphs are
+    // set so only in left-to-right contexts): it is kept as if set at no width too, and found so for a
+    // width it fits in (a table's cells, measured at one width and shown at their column's).
     const bool anyWidth = cached && settings.alignment == PANGO_ALIGN_LEFT && !settings.justify &&
                           !settings.ellipsize;
     const auto unboundedKey = [&] {
@@ -138,12 +138,7 @@ PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const P
     settings.apply(layout);
     if (made) made(layout);
     if (cached && keep) keep(key, layout);
-    // Left is left in a left-to-right line of a left-to-right context only: elsewhere pango flips it.
-    const PangoDirection base = pango_context_get_base_dir(pango_layout_get_context(layout));
-    if (anyWidth && !pango_layout_is_wrapped(layout) &&
-        pango_layout_get_line_readonly(layout, 0)->resolved_dir == PANGO_DIRECTION_LTR &&
-        (base == PANGO_DIRECTION_LTR || base == PANGO_DIRECTION_WEAK_LTR ||
-         base == PANGO_DIRECTION_NEUTRAL)) {
+    if (anyWidth && !pango_layout_is_wrapped(layout)) {
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         const std::intptr_t width = std::max(0, logical.x + logical.width);
