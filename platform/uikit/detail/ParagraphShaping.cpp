@@ -11,7 +11,7 @@ namespace UIKit::detail {
 
 namespace {
 
-// The width a layout's one unwrapped left-to-right line takes, in pango units, plus one.
+// The width a paragraph's layout takes when pango wrapped none of it, in pango units, plus one.
 constexpr const char* kOneLineWidth = "vt-one-line-width";
 
 void insert(PangoAttrList* list, PangoAttribute* a, std::size_t start, std::size_t end) {

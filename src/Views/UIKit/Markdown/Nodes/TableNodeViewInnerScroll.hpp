@@ -77,7 +77,7 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     int measureCount() const { return measureCount_; }
     // Bytes of cell text shaped on the main thread to measure cells, not found set beside it (tests).
     std::size_t bytesMeasuredHere() const { return bytesMeasuredHere_; }
-    // Rows sent to be measured beside the main thread and not made yet.
+    // Rows sent to be measured beside the main thread and not made yet (tests).
     std::size_t rowsSentAhead() const { return sent_.size(); }
 
     void layoutSubviews() override;
