@@ -9,7 +9,6 @@
 #include "platform/render/FrameDamage.hpp"
 #include "platform/render/FramePixels.hpp"
 #include "platform/render/ViewPainter.hpp"
-#include "platform/uikit/detail/ShapingWorker.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -93,9 +92,6 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
         cairo_paint(cr);
     }
     cairo_scale(cr, scale, scale);
-    // Text the shaping workers set is drawn under their locks: taken once for the frame, the main thread
-    // waits for a worker's current layout once, not once for each text it draws.
-    const auto fonts = UIKit::detail::ShapingWorker::lockFor(true);
     for (auto* window : windows) {
         if (!window || window->isHidden()) continue;
         if (coverWindow && window != coverWindow) continue;
