@@ -69,10 +69,12 @@ std::string ParagraphSetter::settingsKey(const ParagraphSettings& settings) cons
     return key;
 }
 
-std::string ParagraphSetter::attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs) {
+std::string ParagraphSetter::attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs,
+                                           bool hyphens) {
     std::string key;
     for (const PangoAttrRange* found : attrs.over(from, to)) {
         const PangoAttrRange& attr = *found;
+        if (!hyphens && attr.kind == PangoAttrRange::Kind::noHyphens) continue;
         const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
         appendBytes(key, attr.kind);
         appendBytes(key, static_cast<std::uint32_t>(a - from));
@@ -88,7 +90,9 @@ std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
     std::string key = settingsKey(settings);
     appendBytes(key, to - from);
     key.append(s.substr(from, to - from));
-    key += attributesKey(from, to, attrs);
+    // Nothing wraps at no width, so where a word may take a hyphen changes nothing there; and which
+    // words have a range against hyphens depends on the width they are laid out at.
+    key += attributesKey(from, to, attrs, settings.width > 0);
     return key;
 }
 

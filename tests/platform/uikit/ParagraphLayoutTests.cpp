@@ -468,6 +468,8 @@ TEST(ParagraphLayout, AParagraphOnOneLineIsNotShapedAgainAtAnotherWidthItFits) {
         {"a cell, narrower", "r12c3", std::nullopt, 80, 40, false},
         {"a cell, wider", "r12c3", std::nullopt, 40, 200, false},
         {"a cell set at no width", "r12c3", std::nullopt, 0, 40, false},
+        {"a cell set at no width, wide", "r12c3", std::nullopt, 0, 200, false},
+        {"a number among words, wider", "a r12c3 b", std::nullopt, 90, 200, false},
         {"two short paragraphs", "r12c3\nr12c4", std::nullopt, 80, 40, false},
         {"a sentence that wraps there", "Words that fit on one line only when wide", std::nullopt, 400, 100,
          true},
