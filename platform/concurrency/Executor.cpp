@@ -68,8 +68,9 @@ private:
 }  // namespace
 
 const ExecutorRef& globalExecutor() {
-    static const ExecutorRef executor = std::make_shared<PoolExecutor>();
-    return executor;
+    // Never destroyed, as the main actor's: work may still be posted while the program ends.
+    static const ExecutorRef* const executor = new ExecutorRef(std::make_shared<PoolExecutor>());  // NOLINT
+    return *executor;
 }
 
 ExecutorRef makeSerialExecutor(const char* name) { return std::make_shared<StrandExecutor>(name); }

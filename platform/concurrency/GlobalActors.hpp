@@ -9,8 +9,9 @@ namespace Concurrency {
 template <class Tag>
 struct GlobalActor {
     static const ExecutorRef& executor() {
-        static const ExecutorRef shared = makeSerialExecutor(Tag::name);
-        return shared;
+        // Never destroyed: work may still be posted while the program ends.
+        static const ExecutorRef* const shared = new ExecutorRef(makeSerialExecutor(Tag::name));  // NOLINT
+        return *shared;
     }
     static bool isCurrent() { return executor()->isCurrent(); }
     static void post(Job job) { executor()->post(std::move(job)); }

@@ -60,8 +60,9 @@ void requireMainThread(const char* what) {
 }  // namespace
 
 const ExecutorRef& MainActor::executor() {
-    static const ExecutorRef executor = std::make_shared<MainExecutor>();
-    return executor;
+    // Never destroyed: reader threads may still post while the program ends.
+    static const ExecutorRef* const executor = new ExecutorRef(std::make_shared<MainExecutor>());  // NOLINT
+    return *executor;
 }
 
 void MainActor::post(Job job) { executor()->post(std::move(job)); }

@@ -1,8 +1,10 @@
+#include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/MainActor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +12,24 @@
 namespace MainActorTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
+
+namespace {
+
+// A reader thread (the browser's pipe, a socket's) can still post while the program ends. This exit
+// handler is registered before any executor is made, so it runs after their statics would be gone,
+// and lets a posting thread post a while longer then.
+std::atomic<bool> postingAtExit{false};
+std::atomic<int> postsMade{0};
+const bool exitWaitRegistered = [] {
+    std::atexit([] {
+        if (!postingAtExit) return;
+        const int seen = postsMade;
+        while (postsMade < seen + 200) std::this_thread::yield();
+    });
+    return true;
+}();
+
+}  // namespace
 
 TEST(MainActor, RunsPostedJobsInPostingOrder) {
     std::vector<int> order;
@@ -47,6 +67,30 @@ TEST(MainActor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
     for (auto& thread : threads) thread.join();
     ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }));
     EXPECT_EQ(onMain.load(), 200);
+}
+
+TEST(MainActor, AThreadThatPostsWhileTheProgramEndsFindsItsExecutorsThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ASSERT_TRUE(exitWaitRegistered);
+            (void)MainActor::executor();
+            (void)globalExecutor();
+            (void)DBActor::executor();
+            std::thread([] {
+                for (;;) {
+                    MainActor::post([] {});
+                    globalExecutor()->post([] {});
+                    DBActor::post([] {});
+                    ++postsMade;
+                    std::this_thread::sleep_for(20us);
+                }
+            }).detach();
+            while (postsMade == 0) std::this_thread::yield();
+            postingAtExit = true;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MainActor, IsCurrentOnlyOnTheMainThread) {
