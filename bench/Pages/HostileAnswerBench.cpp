@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/support/LocalApp.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/webkit/WKWebView.hpp"
@@ -193,6 +194,8 @@ int main(int argc, char** argv) {
     };
     app.start();
     app.runFrames([] { return false; }, std::chrono::seconds(3));
+    const std::size_t locksTaken = UIKit::NSLayoutManager::workersLocksTaken();
+    const std::size_t locksWaited = UIKit::NSLayoutManager::workersLocksWaitedFor();
     app.sendPrompt(kPrompt);
     const auto& field = app.chatScreen()->main()->composer()->textInputView()->textView();
     field->resignFirstResponder();
@@ -275,6 +278,9 @@ int main(int argc, char** argv) {
                     std::max(0.0, lastWordsAt - finishedAt) / interval);
     else
         std::printf("hostile answer, last words after stream end / frame interval = never (not on screen)\n");
+    std::printf("shaping workers' locks the main thread took: %zu, found held: %zu\n",
+                UIKit::NSLayoutManager::workersLocksTaken() - locksTaken,
+                UIKit::NSLayoutManager::workersLocksWaitedFor() - locksWaited);
     std::fflush(stdout);
     WebKit::WKWebView::endBrowserProcess();
     std::_Exit(0);

@@ -14,6 +14,7 @@ namespace UIKit {
 namespace {
 std::size_t made = 0;
 std::size_t drawn = 0;
+std::size_t drawnOfWorkers = 0;
 }  // namespace
 
 std::size_t NSLayoutManager::layoutsMade() {
@@ -22,6 +23,18 @@ std::size_t NSLayoutManager::layoutsMade() {
 
 std::size_t NSLayoutManager::linesDrawn() {
     return drawn;
+}
+
+std::size_t NSLayoutManager::linesDrawnOfWorkers() {
+    return drawnOfWorkers;
+}
+
+std::size_t NSLayoutManager::workersLocksTaken() {
+    return detail::ShapingWorker::locksTaken();
+}
+
+std::size_t NSLayoutManager::workersLocksWaitedFor() {
+    return detail::ShapingWorker::locksWaitedFor();
 }
 
 std::size_t NSLayoutManager::bytesShaped() {
@@ -218,12 +231,13 @@ void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
     double x1 = 0, y1 = -INFINITY, x2 = 0, y2 = INFINITY;
     if (cairo_t* cr = detail::CGContextAccess::cairo(context)) cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const auto& lines = layout_->lines();
-    const auto hold = layout_->holdFonts();
+    const auto hold = layout_->holdFontsToDraw();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const CGPoint at = originForLine(i, lines[i].rect, origin);
         const double reach = 2 * std::max<double>(lines[i].rect.height(), 24);
         if (at.y + lines[i].rect.maxY() + reach < y1 || at.y + lines[i].rect.minY() - reach > y2) continue;
         ++drawn;
+        if (layout_->isSetBesideTheMainThread()) ++drawnOfWorkers;
         layout_->drawLine(context, i, at);
     }
 }

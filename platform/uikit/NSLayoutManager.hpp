@@ -44,6 +44,12 @@ public:
     // work with them).
     static std::size_t layoutsMade();
     static std::size_t linesDrawn();
+    // Of those, lines of texts some of which the shaping workers set.
+    static std::size_t linesDrawnOfWorkers();
+    // The shaping workers' locks the main thread took since the process started, and those of them it
+    // found held (it waited for a worker).
+    static std::size_t workersLocksTaken();
+    static std::size_t workersLocksWaitedFor();
     // Bytes of text shaped anew by every text layout since the process started.
     static std::size_t bytesShaped();
     // Lines placed anew by every text layout since the process started.

@@ -4,6 +4,7 @@
 
 #include "platform/host/WindowHost.hpp"
 #include "platform/uikit/LayoutEngine.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
@@ -44,11 +45,12 @@ class StreamedFrames : public ChatScreenFixture {
     void streamInHost(const std::vector<std::string>& deltas) {
         streamAnswersInHost({{"one by one please", slowAnswer(deltas)}});
     }
-    // The same with recorded answers to prompts: the one to "one by one please" is sent.
-    void streamAnswersInHost(const std::map<std::string, std::string>& answers) {
+    // The same with recorded answers to prompts: the one to `prompt` is sent.
+    void streamAnswersInHost(const std::map<std::string, std::string>& answers,
+                             const std::string& prompt = "one by one please") {
         useRecordedAnswers(answers);
         showScreen();
-        send("one by one please");
+        send(prompt);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         auto opened = Render::WindowHost::open({});
         ASSERT_TRUE(opened) << opened.error();
@@ -286,6 +288,33 @@ TEST_F(StreamedFrames, StopTurnsBackIntoSendOnTheFrameAfterTheAnswersEnd) {
         const auto shown = list().displayedMessages();
         return shown.size() >= 4 && shown[2]->role == AppModels::MessageRole::user;
     })) << "the tap after the answer's end sent nothing";
+}
+
+// A table streamed while the host's loop draws: up to the frame that shows it whole, its cells show
+// texts the shaping workers set, and drawing them takes none of the workers' locks, behind which a
+// frame would wait for the text a worker is setting.
+TEST_F(StreamedFrames, TextsTheWorkersSetAreDrawnWithoutTheirLocks) {
+    std::string table;
+    for (int c = 0; c < 12; ++c) table += "| column " + std::to_string(c) + " ";
+    table += "|\n";
+    for (int c = 0; c < 12; ++c) table += "|---";
+    table += "|\n";
+    for (int r = 0; r < 120; ++r) {
+        for (int c = 0; c < 12; ++c) table += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
+        table += "|\n";
+    }
+    const std::string written = "The table:\n\n" + table + "\nThat is the end.";
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < written.size(); at += 4096) pieces.push_back(written.substr(at, 4096));
+    const std::size_t taken = UIKit::NSLayoutManager::workersLocksTaken();
+    const std::size_t drawnOfWorkers = UIKit::NSLayoutManager::linesDrawnOfWorkers();
+    ASSERT_NO_FATAL_FAILURE(streamAnswersInHost({{"a long table please", piecedAnswer(pieces)}}, "a long table please"));
+    auto& loop = *host;
+    ASSERT_TRUE(drawUntilShown(loop, written)) << "the table was never drawn whole";
+    EXPECT_GT(UIKit::NSLayoutManager::linesDrawnOfWorkers() - drawnOfWorkers, 0u)
+        << "no text the workers set was drawn";
+    EXPECT_EQ(UIKit::NSLayoutManager::workersLocksTaken() - taken, 0u)
+        << "the main thread took the workers' locks to draw";
 }
 
 }  // namespace StreamedFramesTests

@@ -2,11 +2,17 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/uikit/detail/ShapingWorker.hpp"
 
 namespace UIKit::detail {
 
 namespace {
+
+// The width a paragraph's layout takes when pango wrapped none of it, in pango units, plus one.
+constexpr const char* kOneLineWidth = "vt-one-line-width";
 
 void insert(PangoAttrList* list, PangoAttribute* a, std::size_t start, std::size_t end) {
     a->start_index = static_cast<guint>(start);
@@ -63,10 +69,12 @@ std::string ParagraphSetter::settingsKey(const ParagraphSettings& settings) cons
     return key;
 }
 
-std::string ParagraphSetter::attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs) {
+std::string ParagraphSetter::attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs,
+                                           bool hyphens) {
     std::string key;
     for (const PangoAttrRange* found : attrs.over(from, to)) {
         const PangoAttrRange& attr = *found;
+        if (!hyphens && attr.kind == PangoAttrRange::Kind::noHyphens) continue;
         const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
         appendBytes(key, attr.kind);
         appendBytes(key, static_cast<std::uint32_t>(a - from));
@@ -82,7 +90,9 @@ std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
     std::string key = settingsKey(settings);
     appendBytes(key, to - from);
     key.append(s.substr(from, to - from));
-    key += attributesKey(from, to, attrs);
+    // Nothing wraps at no width, so where a word may take a hyphen changes nothing there; and which
+    // words have a range against hyphens depends on the width they are laid out at.
+    key += attributesKey(from, to, attrs, settings.width > 0);
     return key;
 }
 
@@ -91,10 +101,28 @@ std::string ParagraphSetter::layoutKey(std::size_t from, std::size_t to,
 PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings,
                                        bool cached) const {
     std::string key;
+    // A left-aligned paragraph that fits on one line is the same at any width it fits in (paragraphs are
+    // set so only in left-to-right contexts): it is kept as if set at no width too, and found so for a
+    // width it fits in (a table's cells, measured at one width and shown at their column's).
+    const bool anyWidth = cached && settings.alignment == PANGO_ALIGN_LEFT && !settings.justify &&
+                          !settings.ellipsize;
+    const auto unboundedKey = [&] {
+        ParagraphSettings unbounded = settings;
+        unbounded.width = -1;
+        return layoutKey(from, to, unbounded);
+    };
     if (cached) {
         key = layoutKey(from, to, settings);
-        if (find)
+        if (find) {
             if (PangoLayout* found = find(key)) return found;
+            if (anyWidth && settings.width > 0)
+                if (PangoLayout* found = find(unboundedKey())) {
+                    const auto fits =
+                        reinterpret_cast<std::intptr_t>(g_object_get_data(G_OBJECT(found), kOneLineWidth));
+                    if (fits > 0 && fits - 1 <= settings.width) return found;
+                    ShapingWorker::unref(found);
+                }
+        }
     }
     if (shaped) *shaped += to - from;
     const auto held = hold ? hold() : std::unique_lock<std::recursive_mutex>();
@@ -114,6 +142,13 @@ PangoLayout* ParagraphSetter::layoutOf(std::size_t from, std::size_t to, const P
     settings.apply(layout);
     if (made) made(layout);
     if (cached && keep) keep(key, layout);
+    if (anyWidth && !pango_layout_is_wrapped(layout)) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const std::intptr_t width = std::max(0, logical.x + logical.width);
+        g_object_set_data(G_OBJECT(layout), kOneLineWidth, reinterpret_cast<void*>(width + 1));
+        if (keep && settings.width > 0) keep(unboundedKey(), layout);
+    }
     return layout;
 }
 

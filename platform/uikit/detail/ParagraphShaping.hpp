@@ -151,8 +151,10 @@ struct ParagraphSetter {
 
     // What a paragraph's layout depends on besides its text and attributes.
     std::string settingsKey(const ParagraphSettings& settings) const;
-    // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs);
+    // The attributes as they are cut to the bytes [from, to); without the ranges against hyphens when
+    // not `hyphens`.
+    static std::string attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs,
+                                     bool hyphens = true);
     std::string layoutKey(std::size_t from, std::size_t to, const ParagraphSettings& settings) const;
     PangoLayout* layoutOf(std::size_t from, std::size_t to, const ParagraphSettings& settings,
                           bool cached) const;

@@ -1,6 +1,7 @@
 #include "platform/uikit/detail/ShapingWorker.hpp"
 
 #include <pango/pango.h>
+#include <pango/pangocairo.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,11 +58,48 @@ struct Result {
     std::vector<ParagraphLayoutCache::Grown> grown;             // a reference for each part
 };
 
+// Set on a layout whose drawing reads only what settling it made of its fonts.
+constexpr const char* kDrawnUnlocked = "vt-drawn-unlocked";
+
+// Pango draws a run from its glyphs and its font's cairo font, made by then, which cairo guards itself;
+// a line under or through a run has pango read and count the font's metrics and glyph extents, which
+// the worker fills as it sets other layouts in the same fonts.
+bool drawsFromSettledFonts(PangoLayout* layout) {
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+        for (GSList* r = static_cast<PangoLayoutLine*>(l->data)->runs; r; r = r->next) {
+            const auto* run = static_cast<PangoGlyphItem*>(r->data);
+            const PangoItem* item = run->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_CENTERED_BASELINE) return false;
+            // A glyph no font has is drawn as a box from a small font pango makes when first asked.
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g)
+                if (run->glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+            cairo_scaled_font_t* font =
+                item->analysis.font ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font))
+                                    : nullptr;
+            if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
+            for (GSList* a = item->analysis.extra_attrs; a; a = a->next) {
+                const auto* attr = static_cast<PangoAttribute*>(a->data);
+                const auto type = attr->klass->type;
+                if ((type == PANGO_ATTR_UNDERLINE || type == PANGO_ATTR_OVERLINE ||
+                     type == PANGO_ATTR_STRIKETHROUGH) &&
+                    reinterpret_cast<const PangoAttrInt*>(attr)->value != 0)
+                    return false;
+            }
+        }
+    return true;
+}
+
 // Lines and their extents are computed while the worker holds its lock: the main thread only reads them.
 void settle(PangoLayout* layout) {
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
+    if (drawsFromSettledFonts(layout))
+        g_object_set_data(G_OBJECT(layout), kDrawnUnlocked, GINT_TO_POINTER(1));
 }
+
+// The main thread's takes of the workers' locks, and those that found a lock held.
+std::atomic<std::size_t> mainTakes{0};
+std::atomic<std::size_t> mainWaits{0};
 
 // The plans of jobs, run on a thread of their own one at a time, in the order they were sent (a plan
 // may go on from what the one before it made), while the workers set the jobs before them.
@@ -262,8 +300,13 @@ class Worker {
     // The main thread waits for one layout of the worker's at most: the worker lets it go first.
     std::unique_lock<std::recursive_mutex> lockForMain() {
         if (isOwnThread()) return std::unique_lock(lockOf(index_));
+        ++mainTakes;
         ++mainWaiting_;
-        std::unique_lock fonts(lockOf(index_));
+        std::unique_lock fonts(lockOf(index_), std::try_to_lock);
+        if (!fonts.owns_lock()) {
+            ++mainWaits;
+            fonts.lock();
+        }
         if (--mainWaiting_ == 0) {
             const std::lock_guard hold(gateMutex_);
             gate_.notify_all();
@@ -517,6 +560,18 @@ void ShapingWorker::unref(PangoLayout* layout) {
     // The last reference can take a font with it, which only the worker's thread may touch. At exit,
     // with the workers gone, it is left to the process's end.
     if (alive && owner) owner->bury(layout);
+}
+
+bool ShapingWorker::drawsUnlocked(PangoLayout* layout) {
+    return g_object_get_data(G_OBJECT(layout), kDrawnUnlocked) != nullptr;
+}
+
+std::size_t ShapingWorker::locksTaken() {
+    return mainTakes.load();
+}
+
+std::size_t ShapingWorker::locksWaitedFor() {
+    return mainWaits.load();
 }
 
 HeldFonts ShapingWorker::lockFor(bool held) {

@@ -18,8 +18,9 @@ namespace UIKit::detail {
 // can shape it is set beside the main thread: one worker for prose, and one to four more for planned
 // jobs (code), as the machine has the cores. Each worker has a font map and contexts of its own (pango
 // shares no font between threads); a layout it made is handed to the main thread whole, lines and
-// extents computed, through the cache of paragraph layouts, and the main thread draws it, measures it
-// in it or lets it go only under the workers' locks, which each worker holds one layout at a time.
+// extents computed, through the cache of paragraph layouts. The main thread measures in it only under
+// the workers' locks, which each worker holds one layout at a time, and draws it so when drawing it
+// reads more of its fonts than setting it made.
 class ShapingWorker {
   public:
     struct Paragraph {
@@ -58,6 +59,11 @@ class ShapingWorker {
 
     // Whether the worker made the layout.
     static bool isWorkers(PangoLayout* layout);
+    // Whether a layout the worker made is drawn without its lock.
+    static bool drawsUnlocked(PangoLayout* layout);
+    // The workers' locks the main thread took since the process started, and those of them it found held.
+    static std::size_t locksTaken();
+    static std::size_t locksWaitedFor();
     // Lets a reference go, under the lock when the worker made the layout.
     static void unref(PangoLayout* layout);
     // The workers' locks when `held` (on a worker's thread, its own), else none.

@@ -228,8 +228,9 @@ struct TextLayout::Impl {
     // Taken over by a layout of a text that goes on from this one's: the pieces and lines left are those
     // of the last paragraph.
     bool goneOnFrom = false;
-    // Some pieces were set by the shaping worker.
+    // Some pieces were set by the shaping worker; some of those are drawn only under its lock.
     mutable bool foreign = false;
+    mutable bool drawnLocked = false;
     // A plan made on the shaping worker's thread takes what the main thread's contexts and fonts gave
     // when the work was sent; a font not described then fails it.
     const Described* beside = nullptr;
@@ -409,9 +410,12 @@ struct TextLayout::Impl {
         return out;
     }
 
-    // A layout found kept: one set by the shaping worker is used under its lock.
+    // A layout found kept: one set by the shaping worker is measured in under its lock.
     PangoLayout* found(PangoLayout* layout) const {
-        if (layout && ShapingWorker::isWorkers(layout)) foreign = true;
+        if (layout && ShapingWorker::isWorkers(layout)) {
+            foreign = true;
+            if (!ShapingWorker::drawsUnlocked(layout)) drawnLocked = true;
+        }
         return layout;
     }
 
@@ -514,6 +518,7 @@ struct TextLayout::Impl {
         pieces.assign(before.pieces.begin(), piecesEnd);
         before.pieces.erase(before.pieces.begin(), piecesEnd);  // their references are ours now
         foreign = before.foreign;
+        drawnLocked = before.drawnLocked;
         lines = std::move(before.lines);
         lines.resize(keptLines);
         pangoLine = std::move(before.pangoLine);
@@ -979,6 +984,14 @@ HeldFonts TextLayout::holdFonts() const {
     return ShapingWorker::lockFor(impl_->foreign);
 }
 
+HeldFonts TextLayout::holdFontsToDraw() const {
+    return ShapingWorker::lockFor(impl_->drawnLocked);
+}
+
+bool TextLayout::isSetBesideTheMainThread() const {
+    return impl_->foreign;
+}
+
 std::size_t TextLayout::bytesShaped() {
     return shaped;
 }
@@ -1038,7 +1051,7 @@ void TextLayout::draw(CGContext& context, CGPoint origin) const {
 
 void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin) const {
     if (index >= impl_->lines.size()) return;
-    const auto hold = holdFonts();
+    const auto hold = holdFontsToDraw();
     cairo_t* cr = CGContextAccess::cairo(context);
     const Line& l = impl_->lines[index];
     PangoLayoutLine* line = impl_->pangoLineAt(index);

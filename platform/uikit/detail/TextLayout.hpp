@@ -77,8 +77,12 @@ public:
     static void cancelPrepared(std::uint64_t ticket);
     // Waits for all the work sent.
     static void waitForPrepared();
-    // Held while drawing lines one by one: some of them can be in fonts of the worker's.
+    // Held while measuring in the lines: some of them can be in fonts of the worker's.
     HeldFonts holdFonts() const;
+    // Held while drawing lines one by one: none unless a line the worker set reads its fonts as drawn.
+    HeldFonts holdFontsToDraw() const;
+    // Whether some of the lines were set by the shaping worker.
+    bool isSetBesideTheMainThread() const;
 
     // Bytes of text given to pango to set anew (not found set already) on the main thread since the
     // process started.

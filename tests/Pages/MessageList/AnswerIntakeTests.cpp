@@ -18,6 +18,7 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ResponseFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
@@ -662,6 +663,70 @@ TEST_F(AnswerIntake, TheLastRowsOfATableThatCaughtUpComeOverFramesWhenTheAnswerE
     ASSERT_EQ(streamed->inner().rowCount(), 301u);
     EXPECT_EQ(streamed->inner().bytesMeasuredHere(), 0u) << "bytes of cell text shaped on the main thread";
     expectDrawnAsGivenWhole(*paced.list, start + table + end);
+}
+
+// A table of 300 rows streamed in appends of 2 KB into a list on screen that follows the answer's end:
+// each frame shows the rows it made, and their cells show the texts the worker measured beside the main
+// thread at another width, which the main thread does not shape again, however many rows came before;
+// the table then draws as the same answer given whole.
+TEST_F(AnswerIntake, RowsOfAStreamedTableShowTheCellTextsTheWorkerSet) {
+    const std::string start = "The table:\n\n";
+    const std::string table = wideTable(300);
+    const std::string end = "\nThat is the end.";
+    auto paced = showList();
+    UIKit::UIWindow window({0, 0, 393, 760});
+    window.setHidden(false);
+    window.addSubview(paced.list);
+    paced.replay->feed(answerEvent("WIP", start));
+    paced.list->layoutIfNeeded();
+    nextFrame(*paced.list);
+    // The first rows are few enough to be made at once, measured on the main thread.
+    const std::size_t first = 8 * 1024;
+    appendInPieces(paced, table.substr(0, first), 2048);
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    const std::size_t before = UIKit::NSLayoutManager::bytesShaped();
+    std::size_t most = 0;
+    for (std::size_t at = first, frames = 0; at < table.size() || streamed->inner().rowCount() < 301;
+         ++frames) {
+        ASSERT_LT(frames, 400u) << "the table makes its rows";
+        const std::size_t shaped = UIKit::NSLayoutManager::bytesShaped();
+        if (at < table.size()) {
+            appendInPieces(paced, table.substr(at, 2048), 2048);
+            at += 2048;
+        } else {
+            nextFrame(*paced.list);
+        }
+        most = std::max(most, UIKit::NSLayoutManager::bytesShaped() - shaped);
+    }
+    EXPECT_FALSE(streamed->inner().rows().empty());
+    EXPECT_LT(UIKit::NSLayoutManager::bytesShaped() - before, table.size() / 100)
+        << "bytes shaped on the main thread once the table had rows";
+    EXPECT_LT(most, 128u) << "bytes shaped on the main thread in a frame";
+    ASSERT_NO_FATAL_FAILURE(endAnswer(paced, end));
+    expectDrawnAsGivenWhole(*paced.list, start + table + end);
+}
+
+// A table of 300 rows arriving in appends of 8 KB, a frame after each: every pass sends the cells of
+// rows to come to be measured beside the main thread only as far as a few passes ahead of the rows it
+// makes, so that what a frame prepares follows what it makes, not what has arrived.
+TEST_F(AnswerIntake, AStreamedTableSendsItsCellsToBeMeasuredAFewPassesAhead) {
+    const std::string table = wideTable(300);
+    auto paced = startAnswer("The table:\n\n");
+    std::size_t most = 0;
+    for (std::size_t at = 0; at < table.size(); at += 8 * 1024) {
+        appendInPieces(paced, table.substr(at, 8 * 1024), 8 * 1024);
+        if (auto* streamed = tableIn(*paced.list)) most = std::max(most, streamed->inner().rowsSentAhead());
+    }
+    auto* streamed = tableIn(*paced.list);
+    ASSERT_NE(streamed, nullptr);
+    for (int frames = 0; streamed->inner().rowCount() < 301 && frames < 400; ++frames) {
+        nextFrame(*paced.list);
+        most = std::max(most, streamed->inner().rowsSentAhead());
+    }
+    EXPECT_EQ(streamed->inner().rowCount(), 301u);
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, 40u) << "rows sent to be measured and not made";
 }
 
 }  // namespace AnswerIntakeTests

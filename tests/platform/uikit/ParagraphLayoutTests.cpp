@@ -483,3 +483,52 @@ TEST(ParagraphLayout, AParagraphSentAfterCodeIsNotHeldBehindItsColours) {
 }
 
 }  // namespace ParagraphLayoutTests
+
+namespace ParagraphLayoutTests {
+
+// A paragraph set at one width and laid out again at another: a left-aligned one that fits on one line
+// at the new width is not shaped again, whatever width it was set at; one that wraps there, a centred
+// one, and one set from the right are shaped again. Each has the lines of the same paragraph set anew
+// at that width.
+TEST(ParagraphLayout, AParagraphOnOneLineIsNotShapedAgainAtAnotherWidthItFits) {
+    NSParagraphStyle centred;
+    centred.alignment = NSTextAlignment::center;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<NSParagraphStyle> style;
+        CGFloat first, then;  // 0: no width
+        bool shapedAgain;
+    };
+    const Case cases[] = {
+        {"a cell, narrower", "r12c3", std::nullopt, 80, 40, false},
+        {"a cell, wider", "r12c3", std::nullopt, 40, 200, false},
+        {"a cell set at no width", "r12c3", std::nullopt, 0, 40, false},
+        {"a cell set at no width, wide", "r12c3", std::nullopt, 0, 200, false},
+        {"a number among words, wider", "a r12c3 b", std::nullopt, 90, 200, false},
+        {"two short paragraphs", "r12c3\nr12c4", std::nullopt, 80, 40, false},
+        {"a sentence that wraps there", "Words that fit on one line only when wide", std::nullopt, 400, 100,
+         true},
+        {"a centred cell", "r12c3", centred, 40, 200, true},
+        {"a cell set from the right", "שלום", std::nullopt, 80, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::ParagraphLayoutCache::clear();
+        NSAttributedString text(c.text, fontOf(15));
+        if (c.style) {
+            NSAttributes styled;
+            styled.paragraphStyle = *c.style;
+            text.addAttributes(styled, {0, text.length()});
+        }
+        const TextLayout first(text, at(c.first));
+        const std::size_t before = TextLayout::bytesShaped();
+        const TextLayout then(text, at(c.then));
+        EXPECT_EQ(TextLayout::bytesShaped() > before, c.shapedAgain);
+        detail::ParagraphLayoutCache::clear();
+        const TextLayout fresh(text, at(c.then));
+        expectSameShape(shapeOf(then), shapeOf(fresh));
+    }
+}
+
+}  // namespace ParagraphLayoutTests

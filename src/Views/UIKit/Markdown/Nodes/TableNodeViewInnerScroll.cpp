@@ -30,8 +30,9 @@ constexpr std::size_t allRowsUpToCells = 600;
 // Cells a frame makes the texts of and measures, in whole rows, at least one: a streamed table that
 // arrives at once is made over frames, the rows made so far shown.
 constexpr std::size_t cellsMadePerPass = 256;
-// Cells a pass sends to be measured beside the main thread, ahead of those it makes.
-constexpr std::size_t cellsSentPerPass = 512;
+// Cells sent to be measured beside the main thread ahead of those made: each pass tops them up to
+// about this many, a couple of passes' worth, so that what a pass sends follows what it makes.
+constexpr std::size_t cellsSentAhead = 384;
 // What measuring a cell costs the frame's text allowance, which the code and prose being taken in
 // draw on too: about as much as shaping this many bytes of prose.
 constexpr std::size_t cellCost = 32;
@@ -199,8 +200,11 @@ std::vector<NSAttributedString> TableNodeViewInnerScroll<Adapter>::cellTexts(con
 
 template <MarkdownAdapter Adapter>
 std::size_t TableNodeViewInnerScroll<Adapter>::sendRows(std::size_t cells) {
+    std::size_t ahead = 0;
+    for (const auto& row : sent_) ahead += std::max<std::size_t>(row.cells.size(), 1);
     std::size_t sent = 0;
-    for (std::size_t i = texts_.rowCount() + sent_.size(); i < source_.rows.size() && sent < cells; ++i) {
+    for (std::size_t i = texts_.rowCount() + sent_.size(); i < source_.rows.size() && ahead + sent < cells;
+         ++i) {
         Sent row{source_.rows[i], cellTexts(*source_.rows[i]), 0};
         NSLayoutManager::PreparedBatch batch;
         for (const auto& text : row.cells)
@@ -246,7 +250,7 @@ void TableNodeViewInnerScroll<Adapter>::admitRows(std::size_t cells) {
     // a pass sends the texts of rows to come and makes, in order, those whose cells the worker has
     // measured, never one still being measured.
     const bool ahead = streamed && !allRowsViewed;
-    const std::size_t sent = ahead && !passed ? sendRows(cellsSentPerPass) : 0;
+    const std::size_t sent = ahead && !passed ? sendRows(cellsSentAhead) : 0;
     const std::size_t makeable = ahead ? texts_.rowCount() + rowsReady(sent_.size()) : source_.rows.size();
     // The passes of a streamed table that is behind, or too large for a view a row, share the frame
     // with the other texts being taken in: each makes what the frame still has room for, and a row at

@@ -77,6 +77,8 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     int measureCount() const { return measureCount_; }
     // Bytes of cell text shaped on the main thread to measure cells, not found set beside it (tests).
     std::size_t bytesMeasuredHere() const { return bytesMeasuredHere_; }
+    // Rows sent to be measured beside the main thread and not made yet (tests).
+    std::size_t rowsSentAhead() const { return sent_.size(); }
 
     void layoutSubviews() override;
     void didMoveToWindow() override;
@@ -103,8 +105,8 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     // Makes the texts of rows of the source past those made, about `cells` cells' worth, and measures
     // and shows them; while rows are left, a display link goes on each frame.
     void admitRows(std::size_t cells);
-    // Makes the cell texts of rows of the source past those made and sent, about `cells` cells' worth,
-    // and sends them to be measured beside the main thread; the cells sent.
+    // Makes the cell texts of rows of the source past those made and sent, until about `cells` cells
+    // are sent and not made, and sends them to be measured beside the main thread; the cells sent.
     std::size_t sendRows(std::size_t cells);
     // The cell texts of a row of the source, aligned as their column.
     std::vector<UIKit::NSAttributedString> cellTexts(const Markup& row) const;
