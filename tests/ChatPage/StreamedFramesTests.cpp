@@ -9,6 +9,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace StreamedFramesTests {
@@ -48,6 +49,9 @@ class StreamedFrames : public ChatScreenFixture {
     // The same with recorded answers to prompts: the one to `prompt` is sent.
     void streamAnswersInHost(const std::map<std::string, std::string>& answers,
                              const std::string& prompt = "one by one please") {
+        // The host's loop runs on real time, and so do the stream's waits (the floor before its end):
+        // nothing in this loop moves the fixture's stepped clock, which would poll its wait forever.
+        Sse::StreamClock::shared() = Sse::StreamClock::system();
         useRecordedAnswers(answers);
         showScreen();
         send(prompt);
@@ -315,6 +319,46 @@ TEST_F(StreamedFrames, TextsTheWorkersSetAreDrawnWithoutTheirLocks) {
         << "no text the workers set was drawn";
     EXPECT_EQ(UIKit::NSLayoutManager::workersLocksTaken() - taken, 0u)
         << "the main thread took the workers' locks to draw";
+}
+
+// A table too long for a view a row, streamed in a few appends: once the answer has settled and the
+// table is shown, the loop draws what is left to make of it and then sleeps. Nothing keeps asking
+// for frames that look like the last.
+TEST_F(StreamedFrames, OnceAStreamedTableIsShownTheLoopRests) {
+    constexpr int rows = 120, columns = 12;
+    std::string table = "A table:\n\n";
+    for (int r = 0; r <= rows + 1; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::string cell = "r" + std::to_string(r) + "c" + std::to_string(c);
+            table += "| " + (r == 1 ? std::string("---") : cell) + " ";
+        }
+        table += "|\n";
+    }
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < table.size(); at += 2048) pieces.push_back(table.substr(at, 2048));
+    ASSERT_NO_FATAL_FAILURE(streamAnswersInHost({{"one by one please", piecedAnswer(pieces)}}));
+    auto& loop = *host;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!answerSettled() || answer() != table) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit)
+            << "the answer never settled: settled " << answerSettled() << ", " << answer().size() << " of "
+            << table.size() << " bytes shown";
+        loop.turn(limit);
+    }
+    const auto tables = shownViews<TableNodeView<ResponseMarkdownAdapter>>();
+    ASSERT_EQ(tables.size(), 1u) << "the answer shows no table";
+    // Frames while the table is still being made are its own; after the last of them, the loop comes
+    // to rest within a few.
+    int frames = 0, sinceMade = 0;
+    while (frames < 2000 && loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300))) {
+        ++frames;
+        ++sinceMade;
+        if (UIKit::CADisplayLink::runningCount() > 0) sinceMade = 0;
+    }
+    EXPECT_EQ(tables.front()->inner().rowCount(), static_cast<std::size_t>(rows + 1));
+    EXPECT_EQ(UIKit::CADisplayLink::runningCount(), 0u) << "a display link still asks for frames";
+    EXPECT_LE(sinceMade, 3) << frames << " frames after the answer settled, " << sinceMade
+                            << " of them with no display link running";
 }
 
 }  // namespace StreamedFramesTests
