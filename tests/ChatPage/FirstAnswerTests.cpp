@@ -12,7 +12,24 @@
 
 namespace FirstAnswerTests {
 
-class FirstAnswer : public ChatScreenFixture {};
+class FirstAnswer : public ChatScreenFixture {
+  protected:
+    // The chat screen with a prompt typed whose answer brings a diagram; the screen has settled.
+    void typeADiagramsPrompt() {
+        const std::string prompt = "a first diagram";
+        useRecordedAnswer(
+            prompt, piecedAnswer({"A diagram:\n\n```mermaid\ngraph TD\n  A --> B\n```\n\nThat is all."}));
+        showScreen();
+        type(prompt);
+        settle();
+    }
+    // Sends it and waits for the answer to settle.
+    void sendIt() {
+        const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
+        ASSERT_TRUE(tap(button));
+        ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+    }
+};
 
 // A prompt typed into the composer: before it is sent, every font of the answer's text (prose,
 // headings, inline and block code) is open, so the answer's views find them so; and the answer
@@ -40,12 +57,7 @@ TEST_F(FirstAnswer, TheAnswersFontsAreOpenedWhileThePromptIsWritten) {
 // its loading row. Decoded in the turn the first diagram comes instead, they lengthen a turn that also
 // parses and lays out the answer.
 TEST_F(FirstAnswer, TheDiagramViewsPicturesAreDecodedWhileThePromptIsWritten) {
-    const std::string prompt = "a first diagram";
-    useRecordedAnswer(prompt,
-                      piecedAnswer({"A diagram:\n\n```mermaid\ngraph TD\n  A --> B\n```\n\nThat is all."}));
-    showScreen();
-    type(prompt);
-    settle();
+    typeADiagramsPrompt();
 
     const std::size_t pictures = UIKit::UIImage::namedDecodedOnThisThread();
     for (const auto* asset :
@@ -53,20 +65,13 @@ TEST_F(FirstAnswer, TheDiagramViewsPicturesAreDecodedWhileThePromptIsWritten) {
         EXPECT_NE(asset->image(), nullptr) << asset->name;
     EXPECT_EQ(UIKit::UIImage::namedDecodedOnThisThread() - pictures, 0u) << "pictures decoded now";
 
-    const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
-    ASSERT_TRUE(tap(button));
-    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+    sendIt();
 }
 
 // And the fonts a diagram's card is set in: the card made once the prompt is written opens none.
 // Opened by the first card instead, they lengthen the turn the first diagram comes in.
 TEST_F(FirstAnswer, TheDiagramCardsFontsAreOpenedWhileThePromptIsWritten) {
-    const std::string prompt = "a first diagram";
-    useRecordedAnswer(prompt,
-                      piecedAnswer({"A diagram:\n\n```mermaid\ngraph TD\n  A --> B\n```\n\nThat is all."}));
-    showScreen();
-    type(prompt);
-    settle();
+    typeADiagramsPrompt();
 
     const std::uint64_t before = UIKit::UIFont::fontsMeasured();
     const auto card = MermaidView<ResponseMarkdownAdapter>::make(nullptr);
@@ -74,9 +79,7 @@ TEST_F(FirstAnswer, TheDiagramCardsFontsAreOpenedWhileThePromptIsWritten) {
     card->layoutIfNeeded();
     EXPECT_EQ(UIKit::UIFont::fontsMeasured() - before, 0u) << "fonts of the diagram's card opened now";
 
-    const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
-    ASSERT_TRUE(tap(button));
-    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+    sendIt();
 }
 
 }  // namespace FirstAnswerTests
