@@ -13,6 +13,10 @@
 
 using namespace UIKit;
 
+UIFontPtr MermaidLoadingView::textFont() {
+    return UIFont::systemFont(13);
+}
+
 MermaidLoadingView::MermaidLoadingView()
     : loading_(std::make_shared<UIImageView>(requiredMermaidImage(Asset::Mermaid::loading())
                                                  ->withRenderingMode(UIImageRenderingMode::alwaysTemplate))),
@@ -20,7 +24,7 @@ MermaidLoadingView::MermaidLoadingView()
     // One drawing for both appearances, in the label grey.
     loading_->setTintColor(Palette::textTertiary());
     setText(*label_, Foundation::localizedString("mermaidInlineLoading"), Palette::textTertiary(),
-            UIFont::systemFont(13), 20, NSTextAlignment::center);
+            textFont(), 20, NSTextAlignment::center);
     addSubview(loading_);
     addSubview(label_);
     auto& center = Foundation::NotificationCenter::defaultCenter();

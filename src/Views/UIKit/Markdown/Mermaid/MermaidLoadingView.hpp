@@ -13,6 +13,8 @@
 class MermaidLoadingView : public UIKit::UIView {
   public:
     MermaidLoadingView();
+    // The font of the row's text.
+    static UIKit::UIFontPtr textFont();
     std::string_view className() const override { return "MermaidLoadingView"; }
 
     UIKit::UIImageView& loading() { return *loading_; }

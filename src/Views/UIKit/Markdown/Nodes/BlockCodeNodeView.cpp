@@ -49,6 +49,16 @@ CGFloat BlockCodeNodeView<Adapter>::bannerLineHeight() {
 }
 
 template <MarkdownAdapter Adapter>
+UIFontPtr BlockCodeNodeView<Adapter>::bannerFont() {
+    return UIFont::systemFont(bannerFontSize());
+}
+
+template <MarkdownAdapter Adapter>
+UIFontPtr BlockCodeNodeView<Adapter>::bannerButtonFont() {
+    return UIFont::systemFont(bannerFontSize(), UIFontWeightMedium);
+}
+
+template <MarkdownAdapter Adapter>
 BlockCodeNodeView<Adapter>::BlockCodeNodeView(std::shared_ptr<AgentMessageContext> context)
     : bannerDivider_(UIView::make()), context_(std::move(context)) {
     auto line = UIView::make();
@@ -104,7 +114,7 @@ std::shared_ptr<VTButton>& BlockCodeNodeView<Adapter>::copyButtonPointer() {
     configuration.image = codeCopyIcon(layout.buttonIconSize);
     configuration.imageColorTransformer = [](const UIColor&) { return Palette::textSecondary(); };
 
-    const UIFontPtr font = UIFont::systemFont(bannerFontSize(), UIFontWeightMedium);
+    const UIFontPtr font = bannerButtonFont();
     const CGFloat lineHeight = bannerLineHeight();
     NSParagraphStyle paragraph;
     paragraph.minimumLineHeight = lineHeight;
@@ -206,7 +216,7 @@ UIView& BlockCodeNodeView<Adapter>::update(std::string code, const std::string& 
     copyButton().setEnabled(copyEnabled);
 
     if (Adapter::showsCodeBlockBanner && !sameLanguage) {
-        const UIFontPtr font = UIFont::systemFont(bannerFontSize());
+        const UIFontPtr font = bannerFont();
         NSParagraphStyle paragraph;
         paragraph.minimumLineHeight = font->lineHeight();
         paragraph.maximumLineHeight = font->lineHeight();

@@ -68,6 +68,9 @@ class BlockCodeNodeView : public UIKit::UIView, public MarkupLoader {
     // The banner's text style at the current text size.
     static UIKit::CGFloat bannerFontSize();
     static UIKit::CGFloat bannerLineHeight();
+    // The banner's language and its buttons' titles.
+    static UIKit::UIFontPtr bannerFont();
+    static UIKit::UIFontPtr bannerButtonFont();
 
   protected:
     std::shared_ptr<UIKit::UIView>& bannerViewPointer();

@@ -21,14 +21,19 @@ using namespace UIKit;
 
 namespace {
 
+// The titles of the card's switch and buttons.
+UIFontPtr controlFont() {
+    return UIFont::systemFont(13, UIFontWeightMedium);
+}
+
 VTSwitch::Config mermaidPreviewOrCodeConfig() {
     return VTSwitch::Config{
         .leftString = Foundation::localizedString("mermaidSwitchPreview"),
         .rightString = Foundation::localizedString("mermaidSwitchCode"),
         .highlightColor = Palette::textPrimary(),
-        .highlightFont = UIFont::systemFont(13, UIFontWeightMedium),
+        .highlightFont = controlFont(),
         .normalColor = Palette::textTertiary(),
-        .normalFont = UIFont::systemFont(13, UIFontWeightMedium),
+        .normalFont = controlFont(),
         .cornerRadius = 10,
         .sliderSpace = 2,
         .sliderColor = Palette::switchSlider(),
@@ -46,9 +51,9 @@ MermaidView<Adapter>::MermaidView(std::shared_ptr<AgentMessageContext> context)
 
 template <MarkdownAdapter Adapter>
 void MermaidView<Adapter>::prepareFonts() {
-    const CGFloat banner = BlockCodeNodeView<Adapter>::bannerFontSize();
-    for (const auto& font : {UIFont::systemFont(13, UIFontWeightMedium), UIFont::systemFont(13),
-                             UIFont::systemFont(banner, UIFontWeightMedium), UIFont::systemFont(banner)})
+    using Banner = BlockCodeNodeView<Adapter>;
+    for (const auto& font :
+         {controlFont(), MermaidLoadingView::textFont(), Banner::bannerFont(), Banner::bannerButtonFont()})
         (void)font->ascender();
 }
 
@@ -77,7 +82,7 @@ std::shared_ptr<VTButton> MermaidView<Adapter>::makeButton(const ImageAsset& ima
     configuration.contentInsets = insets;
     if (titleKey != nullptr) {
         configuration.imagePadding = this->layout.buttonImagePadding;
-        const UIFontPtr font = UIFont::systemFont(13, UIFontWeightMedium);
+        const UIFontPtr font = controlFont();
         NSParagraphStyle paragraph;
         paragraph.minimumLineHeight = 20;
         paragraph.maximumLineHeight = 20;
